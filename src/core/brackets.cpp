@@ -1,0 +1,3 @@
+#include "brackets.h"
+
+namespace vorlix {}  // namespace vorlix

@@ -1,0 +1,3 @@
+#include "cleanup.h"
+
+namespace vorlix {}  // namespace vorlix

@@ -1,0 +1,3 @@
+#include "scrapetext.h"
+
+namespace vorlix {}  // namespace vorlix

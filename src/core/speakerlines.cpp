@@ -1,0 +1,3 @@
+#include "speakerlines.h"
+
+namespace vorlix {}  // namespace vorlix

@@ -1,0 +1,23 @@
+#pragma once
+// Cleaning steps 1 and 2: speaker markers onto lines of their own, and a
+// speaker line dropped when the next line is a speaker line too.
+
+#include "linelist.h"
+
+namespace vorlix {
+
+// The marker that steps 1, 3, 4 and 8 look for, and the shorter prefix of a
+// speaker line that steps 2 and 6 test.
+inline constexpr QStringView kSpeakerMarker = u"[Speaker: SP_";
+inline constexpr QStringView kSpeakerPrefix = u"[Speaker: ";
+
+// Step 1: every "[Speaker: SP_" marker that follows other text in its line is
+// split off: the text before it stays on the line, the marker (up to its
+// first "]") becomes the next line and the rest the line after that.
+void rewriteSpeakers(LineList& text);
+
+// Step 2: of two adjacent lines whose trimmed text starts with "[Speaker: ",
+// the upper one is deleted; scanned from the bottom up.
+void scrapeTwoSpeakers(LineList& text);
+
+}  // namespace vorlix

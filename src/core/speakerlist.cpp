@@ -1,0 +1,3 @@
+#include "speakerlist.h"
+
+namespace vorlix {}  // namespace vorlix

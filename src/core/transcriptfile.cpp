@@ -1,0 +1,78 @@
+#include "transcriptfile.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include "vorlixerror.h"
+
+namespace vorlix {
+
+namespace {
+
+const QByteArray kBom("\xEF\xBB\xBF", 3);
+
+[[noreturn]] void fail(const QString& what, const QString& path, const QString& reason) {
+    throw VorlixError(QStringLiteral("%1 \"%2\": %3").arg(what, path, reason));
+}
+
+}  // namespace
+
+LineList splitLines(QStringView text) {
+    std::vector<QString> lines;
+    const QChar* data = text.data();
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = data[i].unicode();
+        if (c != u'\n' && c != u'\r') continue;
+        lines.emplace_back(data + start, i - start);
+        if (c == u'\r' && i + 1 < n && data[i + 1] == u'\n') ++i;
+        start = i + 1;
+    }
+    if (start < n) lines.emplace_back(data + start, n - start);
+    return LineList(std::move(lines));
+}
+
+LineList decodeTranscript(const QByteArray& bytes) {
+    const QByteArrayView body =
+        bytes.startsWith(kBom) ? QByteArrayView(bytes).sliced(3) : QByteArrayView(bytes);
+    // One stateless call over the whole buffer: only then does a sequence cut
+    // off at the end count as an error, and a byte-order mark that is not the
+    // very first one stays as U+FEFF.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const QString text = decoder.decode(body);
+    if (decoder.hasError()) throw VorlixError(QString::fromLatin1(kNoMappingMessage));
+    return splitLines(text);
+}
+
+LineList readTranscript(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) fail(QStringLiteral("Cannot open file"), path, file.errorString());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        fail(QStringLiteral("Cannot read file"), path, file.errorString());
+    return decodeTranscript(bytes);
+}
+
+QByteArray encodeTranscript(const QStringList& lines) {
+    return kBom + lines.join(QLatin1Char('\n')).toUtf8();
+}
+
+void writeTranscript(const QString& path, const QStringList& lines) {
+    const QByteArray bytes = encodeTranscript(lines);
+    QSaveFile file(path);
+    // Unbuffered, so that a full disk fails in write() and not silently in
+    // commit(), which could otherwise report success over an empty file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        fail(QStringLiteral("Cannot create file"), path, file.errorString());
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        fail(QStringLiteral("Cannot write file"), path, reason);
+    }
+    if (!file.commit()) fail(QStringLiteral("Cannot write file"), path, file.errorString());
+}
+
+}  // namespace vorlix

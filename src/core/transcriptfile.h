@@ -1,0 +1,44 @@
+#pragma once
+// The transcript file formats.
+//
+// Input: read whole; a leading UTF-8 byte-order mark (EF BB BF) is skipped and
+// no other; the rest must be valid UTF-8, all or nothing; lines end at CR LF,
+// a lone LF or a lone CR (LF CR is two line ends); a line end at the very end
+// adds no empty line; every line stays exactly as decoded.
+//
+// Output: the UTF-8 byte-order mark, then the lines in UTF-8 with one LF
+// between each two and none after the last. The target is replaced
+// atomically: after any failure a file that stood there keeps its old content
+// and no temporary file is left.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include "linelist.h"
+
+namespace vorlix {
+
+// The message of a read whose bytes are not valid UTF-8.
+inline const char* const kNoMappingMessage =
+    "No mapping for the Unicode character exists in the target multi-byte code page";
+
+// Decodes the bytes of a transcript; throws VorlixError with kNoMappingMessage
+// when they are not valid UTF-8.
+LineList decodeTranscript(const QByteArray& bytes);
+
+// Cuts decoded text into lines by the input rule.
+LineList splitLines(QStringView text);
+
+// Reads the file at path; throws VorlixError naming the path and the system's
+// reason when it cannot be read, or the decoding error.
+LineList readTranscript(const QString& path);
+
+// The bytes of the output file for these lines.
+QByteArray encodeTranscript(const QStringList& lines);
+
+// Writes the output file; throws VorlixError naming the path and the system's
+// reason on any failure, leaving an existing file at path whole.
+void writeTranscript(const QString& path, const QStringList& lines);
+
+}  // namespace vorlix

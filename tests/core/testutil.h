@@ -1,0 +1,31 @@
+#pragma once
+// Helpers for the core tests: line lists from UTF-8 literals, and readable
+// output of Qt texts in failure messages.
+
+#include <QString>
+#include <QStringList>
+#include <initializer_list>
+#include <ostream>
+
+#include "linelist.h"
+
+inline QString u8(const char* s) { return QString::fromUtf8(s); }
+
+inline vorlix::LineList lines(std::initializer_list<const char*> texts) {
+    vorlix::LineList out;
+    for (const char* t : texts) out.append(QString::fromUtf8(t));
+    return out;
+}
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) {
+    *os << '[';
+    for (qsizetype i = 0; i < l.size(); ++i) *os << (i ? ", \"" : "\"") << l[i].toStdString() << '"';
+    *os << ']';
+}
+QT_END_NAMESPACE
+
+namespace vorlix {
+inline void PrintTo(const LineList& l, std::ostream* os) { ::PrintTo(l.toStringList(), os); }
+}  // namespace vorlix
