@@ -1,0 +1,104 @@
+#include "cleanup.h"
+
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+
+#include "testutil.h"
+#include "text.h"
+
+using namespace vorlix;
+
+namespace {
+
+struct JoinCase {
+    const char* name;
+    LineList before;
+    LineList after;
+};
+
+// A plain top-down reading of the rule over a QStringList: a run of blank
+// lines between two text lines joins them; blank lines at either end vanish.
+QStringList topDownReference(const QStringList& in) {
+    QStringList out;
+    bool blankSinceLast = false;
+    for (const QString& line : in) {
+        if (isBlank(line)) {
+            blankSinceLast = !out.isEmpty();
+        } else if (blankSinceLast) {
+            out.last() = trimmed(out.last()) + QLatin1Char(' ') + trimmed(line);
+            blankSinceLast = false;
+        } else {
+            out.append(line);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(DeleteEmptyLines, WorkedExamples) {
+    const JoinCase cases[] = {
+        {"one blank between two lines", lines({"A", "", "B"}), lines({"A B"})},
+        {"a time marker is joined like text", lines({"A", "", "   ", "[EndTime: 00:01]"}),
+         lines({"A [EndTime: 00:01]"})},
+        {"a speaker marker is joined like text", lines({"[Speaker: SP_1]", "", "A"}),
+         lines({"[Speaker: SP_1] A"})},
+        {"blank lines at both ends go without a join", lines({"", "", "A", "B", "", "\t"}),
+         lines({"A", "B"})},
+        {"joins chain upwards", lines({"A", "", "B", "", "C"}), lines({"A B C"})},
+        {"only the lines next to the run are joined", lines({"A", "B", "", "C", "D"}),
+         lines({"A", "B C", "D"})},
+        {"both sides of a join are trimmed", lines({"  A  ", "", "  B  ", "C"}),
+         lines({"A B", "C"})},
+        {"three blank lines give one join", lines({"A", "", "", "", "B ", " C"}),
+         lines({"A B", " C"})},
+        {"a no-break space is not blank", lines({"\u00a0", "A"}), lines({"\u00a0", "A"})},
+        {"blank lines only", lines({"", ""}), lines({})},
+        {"no lines", lines({}), lines({})},
+    };
+    for (const JoinCase& c : cases) {
+        LineList text = c.before;
+        deleteEmptyLines(text);
+        EXPECT_EQ(text, c.after) << c.name;
+        // The result holds no blank line, so a second run changes nothing.
+        deleteEmptyLines(text);
+        EXPECT_EQ(text, c.after) << c.name << " (second run)";
+    }
+}
+
+TEST(DeleteEmptyLines, BlankMeansOnlyControlCharactersAndSpace) {
+    // U+0000, U+001F and form feed make a line blank; a no-break space or a
+    // zero-width space makes it text, which is then joined untrimmed of it.
+    LineList text = lines({"A", "\x1f\f", "\t \u00a0 ", "", "B"});
+    text.replace(1, QString(QChar(0)) + text.at(1));
+    deleteEmptyLines(text);
+    EXPECT_EQ(text, lines({"A \u00a0 B"}));
+
+    LineList zeroWidth = lines({"\u200b", "", "B"});
+    deleteEmptyLines(zeroWidth);
+    EXPECT_EQ(zeroWidth, lines({"\u200b B"}));
+}
+
+TEST(DeleteEmptyLines, LinesAwayFromARunKeepTheirSpaces) {
+    LineList text = lines({" first ", " A ", "", " B ", " last "});
+    deleteEmptyLines(text);
+    EXPECT_EQ(text, lines({" first ", "A B", " last "}));
+}
+
+TEST(DeleteEmptyLines, MatchesTopDownReadingOnRandomLists) {
+    const char* const pool[] = {"", " ", "\t", "A", " B ", "\u00a0", "[Speaker: SP_1]", "C  D"};
+    for (quint32 seed = 1; seed <= 40; ++seed) {
+        QRandomGenerator rng(seed);
+        QStringList in;
+        const int n = rng.bounded(0, seed <= 30 ? 30 : 5000);
+        for (int i = 0; i < n; ++i)
+            in.append(QString::fromUtf8(pool[rng.bounded(int(std::size(pool)))]));
+        LineList text(in);
+        deleteEmptyLines(text);
+        const QStringList expected = topDownReference(in);
+        ASSERT_EQ(text.toStringList(), expected) << "seed " << seed;
+        deleteEmptyLines(text);
+        ASSERT_EQ(text.toStringList(), expected) << "seed " << seed << " (second run)";
+    }
+}
