@@ -67,10 +67,16 @@ void writeTranscript(const QString& path, const QStringList& lines) {
     // commit(), which could otherwise report success over an empty file.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         fail(QStringLiteral("Cannot create file"), path, file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        fail(QStringLiteral("Cannot write file"), path, reason);
+    // A full disk first takes part of the data without an error; only the
+    // next write fails and says why, so keep writing until that happens.
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0) {
+            const QString reason = file.errorString();
+            file.cancelWriting();
+            fail(QStringLiteral("Cannot write file"), path, reason);
+        }
+        done += written;
     }
     if (!file.commit()) fail(QStringLiteral("Cannot write file"), path, file.errorString());
 }
