@@ -1,0 +1,280 @@
+#include "transcriptfile.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "testutil.h"
+#include "vorlixerror.h"
+
+using namespace vorlix;
+
+namespace {
+
+const QString kNoMapping = QString::fromLatin1(kNoMappingMessage);
+
+template <size_t N>
+QByteArray bytes(const char (&s)[N]) {
+    return QByteArray(s, qsizetype(N - 1));  // embedded zero bytes included
+}
+
+template <typename F>
+QString errorOf(F&& f) {
+    try {
+        f();
+    } catch (const VorlixError& e) {
+        return e.message();
+    }
+    return QStringLiteral("<no error>");
+}
+
+void writeFile(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_EQ(file.write(content), content.size());
+}
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return QByteArray("<unreadable>");
+    return file.readAll();
+}
+
+QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QStringList texts(std::initializer_list<QString> items) {
+    return QStringList(items);
+}
+
+class TranscriptFiles : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+    QString path(const char* name) const { return dir_.filePath(QString::fromUtf8(name)); }
+    QTemporaryDir dir_;
+};
+
+}  // namespace
+
+TEST_F(TranscriptFiles, DecodesLineEndsAndTheByteOrderMark) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QStringList lines;
+    };
+    const QString feff(QChar(0xFEFF));
+    const Case cases[] = {
+        {"empty file", bytes(""), {}},
+        {"byte-order mark only", bytes("\xEF\xBB\xBF"), {}},
+        {"LF", bytes("a\nb"), texts({u8("a"), u8("b")})},
+        {"CR LF, one at the end", bytes("a\r\nb\r\n"), texts({u8("a"), u8("b")})},
+        {"lone CR", bytes("a\rb"), texts({u8("a"), u8("b")})},
+        {"LF CR is two line ends", bytes("a\n\rb"), texts({u8("a"), u8(""), u8("b")})},
+        {"two LF at the end", bytes("a\n\n"), texts({u8("a"), u8("")})},
+        {"LF alone", bytes("\n"), texts({u8("")})},
+        {"CR alone", bytes("\r"), texts({u8("")})},
+        {"CR CR LF", bytes("a\r\r\nb"), texts({u8("a"), u8(""), u8("b")})},
+        {"mark then CR LF lines",
+         bytes("\xEF\xBB\xBF"
+               "a\r\nb"),
+         texts({u8("a"), u8("b")})},
+        {"a second mark stays",
+         bytes("\xEF\xBB\xBF\xEF\xBB\xBF"
+               "a"),
+         texts({feff + u8("a")})},
+        {"a mark inside stays",
+         bytes("a\n\xEF\xBB\xBF"
+               "b"),
+         texts({u8("a"), feff + u8("b")})},
+        {"blanks around a line stay", bytes("  a \t\n\t"), texts({u8("  a \t"), u8("\t")})},
+        {"no other character ends a line",
+         bytes("a\0b\fc\xE2\x80\xA8"
+               "d\x0b"
+               "e\xC2\x85"
+               "f\xE2\x80\xA9"
+               "g"),
+         texts({QStringLiteral("a") + QChar(0) +
+                u8("b\fc\u2028d\x0b"
+                   "e\u0085f\u2029g")})},
+        {"valid edges of UTF-8", bytes("\xEF\xBF\xBD\xEF\xBF\xBF\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF"),
+         texts({QStringLiteral("\uFFFD\uFFFF\U0001F600\U0010FFFF")})},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(decodeTranscript(c.bytes).toStringList(), c.lines) << c.name;
+        writeFile(path("in.txt"), c.bytes);
+        EXPECT_EQ(readTranscript(path("in.txt")).toStringList(), c.lines) << c.name << " (file)";
+    }
+}
+
+TEST_F(TranscriptFiles, InvalidUtf8FailsAsAWhole) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    QByteArray longText;
+    for (int i = 0; i < 2000; ++i) longText += "a valid line\n";
+    const Case cases[] = {
+        {"a byte above 7F from a single-byte code page", bytes("caf\xe9")},
+        {"UTF-16 with its byte-order mark", bytes("\xFF\xFE"
+                                                  "a\0\n\0")},
+        {"UTF-16 big-endian with its byte-order mark", bytes("\xFE\xFF\0a")},
+        {"a two-byte sequence cut off at the end", bytes("caf\xC3")},
+        {"a three-byte sequence cut off at the end", bytes("a\xE2\x82")},
+        {"a byte-order mark cut off", bytes("\xEF\xBB")},
+        {"a sequence cut off before more text", bytes("\xE2\x82"
+                                                      "a")},
+        {"an overlong slash", bytes("\xC0\xAF")},
+        {"an overlong three-byte form", bytes("\xE0\x80\xAF")},
+        {"an encoded surrogate", bytes("\xED\xA0\x80")},
+        {"beyond U+10FFFF", bytes("\xF4\x90\x80\x80")},
+        {"a stray continuation byte", bytes("a\x80"
+                                            "b")},
+        {"one bad byte far into valid text", longText + bytes("\xFF") + longText},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(errorOf([&] { decodeTranscript(c.bytes); }), kNoMapping) << c.name;
+        writeFile(path("in.txt"), c.bytes);
+        EXPECT_EQ(errorOf([&] { readTranscript(path("in.txt")); }), kNoMapping)
+            << c.name << " (file)";
+    }
+}
+
+TEST_F(TranscriptFiles, AFileThatCannotBeOpenedNamesThePathAndTheReason) {
+    const QString missing = path("gone.txt");
+    const QString message = errorOf([&] { readTranscript(missing); });
+    EXPECT_TRUE(message.contains(missing)) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("No such file or directory")))
+        << message.toStdString();
+
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("folder.txt")));
+    const QString folder = path("folder.txt");
+    const QString folderMessage = errorOf([&] { readTranscript(folder); });
+    EXPECT_TRUE(folderMessage.contains(folder)) << folderMessage.toStdString();
+}
+
+TEST_F(TranscriptFiles, AnUnreadableFileNamesThePathAndTheReason) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads a file whatever its permission bits";
+    const QString locked = path("locked.txt");
+    writeFile(locked, "a");
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::Permissions()));
+    const QString message = errorOf([&] { readTranscript(locked); });
+    EXPECT_TRUE(message.contains(locked)) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("Permission denied"))) << message.toStdString();
+}
+
+TEST(EncodeTranscript, ByteOrderMarkThenLinesJoinedByLf) {
+    struct Case {
+        QStringList lines;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {texts({u8("A"), u8("B")}), bytes("\xEF\xBB\xBF"
+                                          "A\nB")},
+        {texts({u8("A")}), bytes("\xEF\xBB\xBF"
+                                 "A")},
+        {texts({u8("A"), u8(""), u8("B")}), bytes("\xEF\xBB\xBF"
+                                                  "A\n\nB")},
+        {texts({u8("A"), u8("")}), bytes("\xEF\xBB\xBF"
+                                         "A\n")},
+        {texts({}), bytes("\xEF\xBB\xBF")},
+        {texts({u8("")}), bytes("\xEF\xBB\xBF")},
+        {texts({u8("\u00e9")}), bytes("\xEF\xBB\xBF\xC3\xA9")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(encodeTranscript(c.lines), c.bytes) << c.lines.join(u'|').toStdString();
+}
+
+TEST_F(TranscriptFiles, WriteCreatesAndReplaces) {
+    const QString out = path("talk.txt");
+    writeTranscript(out, texts({u8("first"), u8("second line")}));
+    EXPECT_EQ(contentOf(out), bytes("\xEF\xBB\xBF"
+                                    "first\nsecond line"));
+
+    // A shorter text replaces a longer one completely.
+    writeTranscript(out, texts({u8("A"), u8("B")}));
+    EXPECT_EQ(contentOf(out), bytes("\xEF\xBB\xBF"
+                                    "A\nB"));
+    EXPECT_EQ(entriesOf(dir_.path()), texts({u8("talk.txt")}));
+}
+
+TEST_F(TranscriptFiles, WrittenLinesReadBackTheSameButForAnEmptyLastLine) {
+    const QString out = path("round.txt");
+    const QStringList kept = texts({u8("  a "), u8(""), u8("\u00e9\U0001F600"), u8("\tb")});
+    writeTranscript(out, kept);
+    EXPECT_EQ(readTranscript(out).toStringList(), kept);
+
+    writeTranscript(out, texts({u8("a"), u8("")}));
+    EXPECT_EQ(readTranscript(out).toStringList(), texts({u8("a")}));
+}
+
+TEST_F(TranscriptFiles, AFailedWriteLeavesTheFolderAsItWas) {
+    struct Case {
+        const char* name;
+        QString target;
+    };
+    const QString keep = path("keep.txt");
+    writeFile(keep, "old content\n");
+    ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("folder.txt/inner")));
+    const Case cases[] = {
+        {"the path is a folder", path("folder.txt")},
+        {"the folder does not exist", path("missing/out.txt")},
+    };
+    for (const Case& c : cases) {
+        const QStringList before = entriesOf(dir_.path());
+        const QString message = errorOf([&] { writeTranscript(c.target, texts({u8("new")})); });
+        EXPECT_TRUE(message.contains(c.target)) << c.name << ": " << message.toStdString();
+        EXPECT_EQ(entriesOf(dir_.path()), before) << c.name;
+        EXPECT_EQ(contentOf(keep), QByteArray("old content\n")) << c.name;
+    }
+    EXPECT_EQ(entriesOf(path("folder.txt")), texts({u8("inner")}));
+}
+
+TEST_F(TranscriptFiles, AFailedWriteKeepsTheOldFileWhole) {
+    // A file-size limit makes the write itself fail part-way, as a full disk
+    // would, whoever runs the test.
+    const QString out = path("talk.txt");
+    const QByteArray old = bytes(
+        "\xEF\xBB\xBF"
+        "the earlier result");
+    writeFile(out, old);
+    QStringList many;
+    for (int i = 0; i < 5000; ++i)
+        many.append(QStringLiteral("line %1 of a long transcript").arg(i));
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const sighandler_t oldHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const QString message = errorOf([&] { writeTranscript(out, many); });
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+
+    EXPECT_TRUE(message.contains(out)) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("File too large"))) << message.toStdString();
+    EXPECT_EQ(contentOf(out), old);
+    EXPECT_EQ(entriesOf(dir_.path()), texts({u8("talk.txt")}));
+}
+
+TEST_F(TranscriptFiles, AFolderThatIsNotWritableKeepsTheOldFile) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes into a folder whatever its permission bits";
+    const QString sub = path("sealed");
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("sealed")));
+    const QString out = sub + QStringLiteral("/talk.txt");
+    writeFile(out, "old");
+    ASSERT_TRUE(QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const QString message = errorOf([&] { writeTranscript(out, texts({u8("new")})); });
+    QFile::setPermissions(sub,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_TRUE(message.contains(out)) << message.toStdString();
+    EXPECT_EQ(contentOf(out), QByteArray("old"));
+    EXPECT_EQ(entriesOf(sub), texts({u8("talk.txt")}));
+}
