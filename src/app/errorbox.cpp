@@ -1,0 +1,26 @@
+#include "errorbox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace vorlix {
+
+namespace {
+ErrorBox::Presenter presenter;
+}
+
+void ErrorBox::show(QWidget* parent, const QString& message) {
+    if (presenter) {
+        presenter(parent, message);
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), message,
+                    QMessageBox::Ok, parent);
+    box.exec();
+}
+
+void ErrorBox::setPresenter(Presenter p) {
+    presenter = std::move(p);
+}
+
+}  // namespace vorlix

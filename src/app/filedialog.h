@@ -1,0 +1,55 @@
+#pragma once
+// The open and save dialogs of the window: a filter in the form
+// "Name|pattern|Name|pattern", the 1-based index of the entry the dialog
+// starts with, an initial folder and file name, and execute(), which shows
+// the dialog modally and tells whether the user confirmed a file.
+//
+// Tests answer a dialog without showing it: setNextAnswer() queues the path
+// that the next execute() confirms (an empty optional cancels), and
+// lastShown() tells what the dialog was asked to show.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace vorlix {
+
+class FileDialog {
+public:
+    enum class Mode { Open, Save };
+
+    FileDialog(Mode mode, QString filter) : mode_(mode), filter_(std::move(filter)) {}
+
+    int filterIndex = 1;
+    QString initialDir;
+    QString fileName;  // the proposed name before, the full confirmed path after
+
+    const QString& filter() const { return filter_; }
+    Mode mode() const { return mode_; }
+
+    // True when the user confirmed a file; fileName then holds its full path.
+    bool execute(QWidget* parent);
+
+    // The Qt name filters for a filter text: "Text-files (*.txt)", ...
+    static QStringList nameFilters(const QString& filter);
+
+    // Test seam: answers for the next execute() calls, first in first out.
+    static void setNextAnswer(std::optional<QString> path);
+    static bool hasPendingAnswers();
+    struct Shown {
+        Mode mode;
+        int filterIndex;
+        QString initialDir;
+        QString fileName;
+    };
+    static std::optional<Shown> lastShown();
+
+private:
+    Mode mode_;
+    QString filter_;
+};
+
+}  // namespace vorlix

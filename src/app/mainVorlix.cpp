@@ -1,0 +1,256 @@
+#include "mainVorlix.h"
+
+#include <QPalette>
+
+#include "brackets.h"
+#include "busycursor.h"
+#include "cleanup.h"
+#include "errorbox.h"
+#include "explanation.h"
+#include "imagelijst.h"
+#include "memolines.h"
+#include "menubarstyle.h"
+#include "originalname.h"
+#include "platformfile.h"
+#include "scrapetext.h"
+#include "search.h"
+#include "speakerlines.h"
+#include "speakerlist.h"
+#include "text.h"
+#include "transcriptfile.h"
+
+using namespace vorlix;
+
+TformVorlix* formVorlix = nullptr;
+int searchLine = -1;
+bool searchForward = true;
+QString searchText;
+
+TformVorlix::TformVorlix(QWidget* parent)
+    : QMainWindow(parent),
+      OpenDialoog(FileDialog::Mode::Open, QStringLiteral("Text-files|*.txt|all files|*.*")),
+      SaveDialoog(FileDialog::Mode::Save, QStringLiteral("Text-files|*.txt|All files|*.*")) {
+    setupUi(this);
+    formVorlix = this;
+    showPictures();
+    // The hit stays visible in its own colours while the focus is in the search bar.
+    QPalette palette = meChecked->palette();
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    meChecked->setPalette(palette);
+    FormCreate();
+}
+
+TformVorlix::~TformVorlix() {
+    if (formVorlix == this) formVorlix = nullptr;
+}
+
+void TformVorlix::showPictures() {
+    auto* style = new MenuBarItemStyle;
+    style->setParent(mbQuindle);
+    mbQuindle->setStyle(style);
+    miExit->setIcon(ImageLijst::icon(0));
+    miOpen->setIcon(ImageLijst::icon(23));
+    miCheck->setIcon(ImageLijst::icon(3));
+    miSave->setIcon(ImageLijst::icon(6));
+    tcData->setTabIcon(tcData->indexOf(tiText), ImageLijst::icon(3));
+    tcData->setTabIcon(tcData->indexOf(tiChecked), ImageLijst::icon(7));
+    tcData->setTabIcon(tcData->indexOf(tiWords), ImageLijst::icon(17));
+    btRechts->setIcon(ImageLijst::icon(19));
+    btLinks->setIcon(ImageLijst::icon(20));
+    const qreal ratio = devicePixelRatioF();
+    Image2->setPixmap(
+        logoPixmap(QStringLiteral(":/images/logo-left.svg"), Image2->minimumSize(), ratio));
+    Image1->setPixmap(
+        logoPixmap(QStringLiteral(":/images/logo-right.svg"), Image1->minimumSize(), ratio));
+}
+
+void TformVorlix::FormCreate() {
+    // Nothing the window shows is formatted by locale-dependent date or
+    // number settings (numbers are written as plain digits), so there are no
+    // process-wide format settings to make.
+    laOpen->setText(QString());
+    laSaved->setText(QString());
+    chWordWrap->setChecked(true);  // its change handler switches wrap on in both text memos
+    meChecked->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    meText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    tcData->setCurrentWidget(tiText);
+    searchLine = -1;
+    searchForward = true;
+    cbCaseSensitive->setChecked(true);
+    fillExplanation();
+}
+
+void TformVorlix::miExitClick() {
+    runHandler(this, [&] { close(); });
+}
+
+void TformVorlix::chWordWrapChange() {
+    runHandler(this, [&] {
+        meText->setLineWrapMode(chWordWrap->isChecked() ? QPlainTextEdit::WidgetWidth
+                                                        : QPlainTextEdit::NoWrap);
+        meChecked->setLineWrapMode(meText->lineWrapMode());
+    });
+}
+
+void TformVorlix::fillExplanation() {
+    memo::setText(meUitleg, explanationLines().join(QLatin1Char('\n')));
+}
+
+// --- Open --------------------------------------------------------------------
+
+QString TformVorlix::renameToOriginal(const QString& path) {
+    const QString renamed = originalPath(path);
+    // An existing file under the new name is never replaced: the rename then
+    // counts as failed and both files stay as they are.
+    return renameNoReplace(path, renamed) ? renamed : QString();
+}
+
+void TformVorlix::miOpenClick() {
+    runHandler(this, [&] {
+        OpenDialoog.filterIndex = 1;
+        if (!OpenDialoog.execute(this)) return;
+        fnText = OpenDialoog.fileName;
+        fnChecked = fnText;
+        fnText = renameToOriginal(fnText);
+        if (fnText.isEmpty()) {
+            miCheck->setEnabled(false);
+            miSave->setEnabled(false);
+            laOpen->setText(QStringLiteral("Error in renaming the input text-file"));
+            return;
+        }
+        BusyCursor busy;
+        searchLine = -1;
+        deWoorden.clear();
+        deSprekers.clear();
+        deText.clear();
+        deText = readTranscript(fnText);
+        memo::setText(meText, deText.joined());
+        memo::clear(meChecked);
+        tcData->setCurrentWidget(tiText);
+        laOpen->setText(QStringLiteral("Text-file: ") + fnText);
+        miCheck->setEnabled(true);
+        miSave->setEnabled(false);
+    });
+}
+
+// --- Check -------------------------------------------------------------------
+
+void TformVorlix::miCheckClick() {
+    runHandler(this, [&] {
+        BusyCursor busy;
+        rewriteSpeakers();
+        scrapeTwoSpeakers();
+        checkSpeakers();
+        glueSpeakers();
+        removeSquareBrackets();
+        schraapText();
+        toonWoorden();
+        cleanText();
+        deleteEmptyLines();
+        tcData->setCurrentWidget(tiChecked);
+        miSave->setEnabled(true);
+    });
+}
+
+void TformVorlix::rewriteSpeakers() {
+    vorlix::rewriteSpeakers(deText);
+}
+
+void TformVorlix::scrapeTwoSpeakers() {
+    vorlix::scrapeTwoSpeakers(deText);
+}
+
+void TformVorlix::checkSpeakers() {
+    memo::clear(meSpeakers);
+    vorlix::checkSpeakers(deText, deSprekers);
+    memo::setText(meSpeakers, deSprekers.joined());
+}
+
+void TformVorlix::glueSpeakers() {
+    vorlix::glueSpeakers(deText);
+}
+
+void TformVorlix::removeSquareBrackets() {
+    QStringList errorLines;
+    vorlix::removeSquareBrackets(deText, errorLines);
+    memo::appendLines(meError, errorLines);
+}
+
+void TformVorlix::schraapText() {
+    vorlix::schraapText(deText, deWoorden);
+    gbWords->setTitle(uniqueWordsCaption(deWoorden));
+}
+
+void TformVorlix::toonWoorden() {
+    memo::setText(meWords, deWoorden.joined());
+}
+
+void TformVorlix::cleanText() {
+    vorlix::cleanText(deText);
+}
+
+void TformVorlix::deleteEmptyLines() {
+    vorlix::deleteEmptyLines(deText);
+    memo::setText(meChecked, deText.joined());
+}
+
+// --- Save --------------------------------------------------------------------
+
+void TformVorlix::miSaveClick() {
+    runHandler(this, [&] {
+        SaveDialoog.filterIndex = 1;
+        const qsizetype slash = fnChecked.lastIndexOf(QLatin1Char('/'));
+        SaveDialoog.initialDir = fnChecked.left(slash + 1);
+        SaveDialoog.fileName = fnChecked.mid(slash + 1);
+        if (!SaveDialoog.execute(this)) return;
+        fnChecked = SaveDialoog.fileName;
+        {
+            BusyCursor busy;
+            writeTranscript(fnChecked, memo::lines(meChecked));
+        }
+        laSaved->setText(QStringLiteral("Saved as: ") + fnChecked);
+    });
+}
+
+// --- Search ------------------------------------------------------------------
+
+void TformVorlix::btZoekClick() {
+    runHandler(this, [&] {
+        searchLine = -1;
+        searchText = trimmed(edZoek->text());
+        searchForward = true;
+        searchChecked();
+    });
+}
+
+void TformVorlix::btRechtsClick() {
+    runHandler(this, [&] {
+        searchForward = true;
+        searchChecked();
+    });
+}
+
+void TformVorlix::btLinksClick() {
+    runHandler(this, [&] {
+        searchForward = false;
+        searchChecked();
+    });
+}
+
+void TformVorlix::edZoekChange() {
+    searchLine = -1;
+}
+
+void TformVorlix::searchChecked() {
+    const qsizetype count = memo::lineCount(meChecked);
+    const auto hit = searchLines(
+        count, [&](qsizetype i) { return memo::line(meChecked, i); }, searchLine, searchForward,
+        searchText, cbCaseSensitive->isChecked());
+    if (!hit) {
+        searchLine = searchForward ? -1 : int(count);
+        return;
+    }
+    searchLine = int(hit->line);
+    memo::selectText(meChecked, hit->line, hit->column, hit->length);
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The one window of the program. Its components come from the form
+// (mainVorlix.ui) under their own names; every event the form binds calls the
+// handler of the same name. The handlers call the cleaner's core and show
+// its results; the text work itself lives in the core library.
+
+#include <QMainWindow>
+#include <QString>
+
+#include "filedialog.h"
+#include "linelist.h"
+#include "sortedlist.h"
+#include "ui_mainVorlix.h"
+
+class TformVorlix;
+
+// The window's unit: the main window and the search state, which last from
+// one click to the next and belong to no window object.
+extern TformVorlix* formVorlix;
+extern int
+    searchLine;  // the line of the last hit; -1 before the first line, the count after the last
+extern bool searchForward;  // true: towards the last line
+extern QString searchText;  // the trimmed search field at the last click on "Search..."
+
+class TformVorlix : public QMainWindow, public Ui::TformVorlix {
+    Q_OBJECT
+
+public:
+    explicit TformVorlix(QWidget* parent = nullptr);
+    ~TformVorlix() override;
+
+    // The working lines, the unique words and the speakers.
+    vorlix::LineList deText;
+    vorlix::SortedLineList deWoorden;
+    vorlix::SortedLineList deSprekers;
+    QString fnText;     // the transcript opened last, under its "_original.txt" name
+    QString fnChecked;  // the path the save dialog proposes
+
+    vorlix::FileDialog OpenDialoog;
+    vorlix::FileDialog SaveDialoog;
+
+    // The Open command's rename: the new path, or the empty text when the
+    // file was not renamed.
+    QString renameToOriginal(const QString& path);
+
+    // The nine cleaning steps, in the order Check runs them.
+    void rewriteSpeakers();
+    void scrapeTwoSpeakers();
+    void checkSpeakers();
+    void glueSpeakers();
+    void removeSquareBrackets();
+    void schraapText();
+    void toonWoorden();
+    void cleanText();
+    void deleteEmptyLines();
+
+    void fillExplanation();
+
+public Q_SLOTS:
+    void miExitClick();
+    void miOpenClick();
+    void miCheckClick();
+    void miSaveClick();
+    void chWordWrapChange();
+    void edZoekChange();
+    void btZoekClick();
+    void btLinksClick();
+    void btRechtsClick();
+
+private:
+    void FormCreate();
+    void showPictures();
+    void searchChecked();
+};

@@ -1,0 +1,29 @@
+#pragma once
+// The lines of a memo (QPlainTextEdit), as the cleaner sees them: a memo's
+// lines are its text cut at line ends, and an empty memo has no lines. A
+// memo is filled in one call with the joined text, never line by line, and
+// a single line is read from its block, so nothing copies the whole text to
+// look at one line.
+
+#include <QPlainTextEdit>
+#include <QString>
+#include <QStringList>
+
+namespace vorlix::memo {
+
+qsizetype lineCount(const QPlainTextEdit* memo);
+// Line i; requires 0 <= i < lineCount(memo).
+QString line(const QPlainTextEdit* memo, qsizetype i);
+QStringList lines(const QPlainTextEdit* memo);
+
+// Replaces every line of the memo by text, whose lines are cut at LF.
+void setText(QPlainTextEdit* memo, const QString& text);
+void clear(QPlainTextEdit* memo);
+// Adds lines after the last line of the memo, in order.
+void appendLines(QPlainTextEdit* memo, const QStringList& lines);
+
+// Selects length code units of line i from column (0-based), puts the caret
+// at the end of the stretch and scrolls it into view.
+void selectText(QPlainTextEdit* memo, qsizetype line, qsizetype column, qsizetype length);
+
+}  // namespace vorlix::memo

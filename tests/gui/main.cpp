@@ -1,0 +1,26 @@
+// The window tests run without a display on Qt's offscreen platform, and any
+// message about a failed signal connection fails the run: a handler named in
+// the form but missing from the window would otherwise pass unnoticed.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <cstdlib>
+
+namespace {
+QtMessageHandler previous = nullptr;
+void failOnBrokenConnection(QtMsgType type, const QMessageLogContext& context,
+                            const QString& message) {
+    if (message.contains(QLatin1String("QObject::connect"))) ADD_FAILURE() << message.toStdString();
+    if (previous) previous(type, context, message);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    previous = qInstallMessageHandler(failOnBrokenConnection);
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
