@@ -45,7 +45,10 @@ TEST_F(WindowTest, CaptionsAndTabsInOrder) {
     const QStringList tabs = {u8("Settings"), u8("Text (original)"), u8("Text (checked)"),
                               u8("Words & more"), u8("Error")};
     ASSERT_EQ(w.tcData->count(), 5);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(w.tcData->tabText(i), tabs[i]);
+    // A tab's text escapes "&" as "&&", which it shows as one "&".
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(w.tcData->tabText(i).replace(u8("&&"), u8("&")), tabs[i]);
+    EXPECT_FALSE(w.tcData->tabText(3).remove(u8("&&")).contains(QLatin1Char('&')));
     EXPECT_TRUE(w.tcData->tabIcon(0).isNull());
     EXPECT_FALSE(w.tcData->tabIcon(1).isNull());
     EXPECT_TRUE(w.tcData->tabIcon(4).isNull());
