@@ -4,7 +4,7 @@
 
 namespace vorlix {
 
-// Its text would turn every "... " into "....", and no later step reads it.
+// Does nothing: its rewrite would turn "... " into ".... ", and no step reads it.
 void cleanText(const LineList&) {}
 
 void deleteEmptyLines(LineList& text) {
