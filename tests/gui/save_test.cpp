@@ -1,0 +1,241 @@
+// The Save command through the window: the bytes it writes, the path its
+// dialog proposes, cancelling, and what the user keeps when a write fails.
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QProcess>
+#include <QTest>
+#include <functional>
+
+#include "windowfixture.h"
+
+namespace {
+
+QByteArray hex(const char* h) {
+    return QByteArray::fromHex(h);
+}
+
+QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Runs a command; the empty text on success, else what went wrong.
+QString run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(10000)) return program + QStringLiteral(" did not run");
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return program + QStringLiteral(": ") +
+               QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+    return QString();
+}
+
+}  // namespace
+
+class SaveTest : public WindowTest {
+protected:
+    // Save is available only after a Check, so every test starts from one.
+    void SetUp() override {
+        WindowTest::SetUp();
+        openText(u8("in.txt"), QByteArray());
+        check();
+        ASSERT_TRUE(window->miSave->isEnabled());
+        ASSERT_TRUE(errors.isEmpty());
+    }
+    void showChecked(const QString& text) { vorlix::memo::setText(window->meChecked, text); }
+    std::optional<vorlix::FileDialog::Shown> shown() const {
+        return vorlix::FileDialog::lastShown();
+    }
+};
+
+TEST_F(SaveTest, WritesTheByteOrderMarkThenTheLinesJoinedByLf) {
+    // A memo cannot tell one empty line from no lines: both are an empty
+    // document, and both give the mark alone.
+    const struct {
+        const char* name;
+        const char* memoText;
+        QByteArray bytes;
+    } rows[] = {
+        {"A, B", "A\nB", hex("EFBBBF410A42")},
+        {"A", "A", hex("EFBBBF41")},
+        {"A, empty, B", "A\n\nB", hex("EFBBBF410A0A42")},
+        {"A, empty", "A\n", hex("EFBBBF410A")},
+        {"no lines / one empty line", "", hex("EFBBBF")},
+        {"e acute", "\xC3\xA9", hex("EFBBBFC3A9")},
+        {"astral character, two lines", "\xF0\x9F\x98\x80 x\ny", hex("EFBBBFF09F988020780A79")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        showChecked(u8(row.memoText));
+        const QString target = path(u8("out.txt"));
+        save(target);
+        EXPECT_TRUE(errors.isEmpty());
+        EXPECT_EQ(QString::fromLatin1(readFile(target).toHex(' ')),
+                  QString::fromLatin1(row.bytes.toHex(' ')));
+    }
+}
+
+TEST_F(SaveTest, FirstSaveAfterOpenProposesTheInputsOwnNameAndKeepsTheOriginalBeside) {
+    const QByteArray input("Hello ,world\r\n\r\nbye\n");
+    openText(u8("talk.txt"), input);
+    check();
+    save(path(u8("talk.txt")));
+    const auto asked = shown();
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->mode, vorlix::FileDialog::Mode::Save);
+    EXPECT_EQ(asked->initialDir, dir.path() + u8("/"));
+    EXPECT_EQ(asked->fileName, u8("talk.txt"));
+    EXPECT_EQ(asked->filterIndex, 1);
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_EQ(readFile(path(u8("talk.txt"))), QByteArray("\xEF\xBB\xBFHello , world bye"));
+    EXPECT_EQ(readFile(path(u8("talk_original.txt"))), input);
+    EXPECT_EQ(window->fnChecked, path(u8("talk.txt")));
+    EXPECT_EQ(window->laSaved->text(), u8("Saved as: ") + path(u8("talk.txt")));
+}
+
+TEST_F(SaveTest, SecondSaveProposesThePathSavedToAndFilterOneAgain) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir(u8("sub")));
+    showChecked(u8("one"));
+    const QString first = path(u8("sub/first.txt"));
+    save(first);
+    EXPECT_EQ(window->laSaved->text(), u8("Saved as: ") + first);
+    // Whatever entry the dialog was left on, each Save starts on "Text-files".
+    window->SaveDialoog.filterIndex = 2;
+    showChecked(u8("two"));
+    save(path(u8("second.txt")));
+    const auto asked = shown();
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->initialDir, dir.path() + u8("/sub/"));
+    EXPECT_EQ(asked->fileName, u8("first.txt"));
+    EXPECT_EQ(asked->filterIndex, 1);
+    EXPECT_EQ(readFile(first), QByteArray("\xEF\xBB\xBFone"));
+    EXPECT_EQ(readFile(path(u8("second.txt"))), QByteArray("\xEF\xBB\xBFtwo"));
+    EXPECT_EQ(window->laSaved->text(), u8("Saved as: ") + path(u8("second.txt")));
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(SaveTest, CancelChangesNothing) {
+    showChecked(u8("kept"));
+    const QString target = path(u8("out.txt"));
+    save(target);
+    const QStringList before = entriesOf(dir.path());
+    showChecked(u8("not saved"));
+    save(std::nullopt);
+    EXPECT_EQ(window->fnChecked, target);
+    EXPECT_EQ(window->laSaved->text(), u8("Saved as: ") + target);
+    EXPECT_EQ(readFile(target), QByteArray("\xEF\xBB\xBFkept"));
+    EXPECT_EQ(entriesOf(dir.path()), before);
+    EXPECT_TRUE(window->miSave->isEnabled());
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(SaveTest, ATypedChangeInTheCheckedTextIsSaved) {
+    openText(u8("talk.txt"), QByteArray("first line\nsecond line\n"));
+    check();
+    QPlainTextEdit* memo = window->meChecked;
+    memo->moveCursor(QTextCursor::End);
+    QTest::keyClicks(memo, u8(" and more"));
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClicks(memo, u8("typed"));
+    save(path(u8("talk.txt")));
+    EXPECT_EQ(readFile(path(u8("talk.txt"))),
+              QByteArray("\xEF\xBB\xBF"
+                         "first line\nsecond line and more\ntyped"));
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+// Each failure is made for real. The user keeps the old file whole, finds no
+// temporary file left behind, is told the full path, and the footer keeps
+// the last successful save; the next Save proposes the path that failed.
+class SaveFailureTest : public SaveTest {
+protected:
+    void TearDown() override {
+        // Undo the faults before the temporary folder is removed.
+        for (auto it = undo.rbegin(); it != undo.rend(); ++it) (*it)();
+        SaveTest::TearDown();
+    }
+
+    // Saves into target while the fault holds, after a good save elsewhere.
+    void expectFailedSaveKeepsEverything(const QString& target, const QString& folder,
+                                         const QString& text) {
+        const QString good = path(u8("good.txt"));
+        showChecked(u8("good"));
+        save(good);
+        ASSERT_TRUE(errors.isEmpty());
+        const QString oldLabel = window->laSaved->text();
+        const QStringList entries = entriesOf(folder);
+        const bool existed = QFileInfo(target).isFile();
+        const QByteArray oldBytes = readFile(target);
+
+        showChecked(text);
+        save(target);
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors[0].contains(target)) << errors[0].toStdString();
+        EXPECT_EQ(window->laSaved->text(), oldLabel);
+        EXPECT_EQ(window->fnChecked, target);
+        EXPECT_EQ(entriesOf(folder), entries) << "a file was left behind or removed";
+        EXPECT_EQ(QFileInfo(target).isFile(), existed);
+        if (existed) EXPECT_EQ(readFile(target), oldBytes);
+        EXPECT_EQ(readFile(good), QByteArray("\xEF\xBB\xBFgood"));
+        EXPECT_TRUE(window->miSave->isEnabled());
+
+        save(std::nullopt);
+        const auto asked = shown();
+        ASSERT_TRUE(asked);
+        EXPECT_EQ(asked->initialDir + asked->fileName, target);
+    }
+
+    std::vector<std::function<void()>> undo;
+};
+
+TEST_F(SaveFailureTest, AFolderThatDoesNotExist) {
+    expectFailedSaveKeepsEverything(path(u8("gone/out.txt")), dir.path(), u8("text"));
+    EXPECT_FALSE(QFileInfo::exists(path(u8("gone"))));
+}
+
+TEST_F(SaveFailureTest, APathThatNamesAFolder) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir(u8("box.txt")));
+    writeFile(u8("box.txt/inside.txt"), QByteArray("inside"));
+    expectFailedSaveKeepsEverything(path(u8("box.txt")), dir.path(), u8("text"));
+    EXPECT_TRUE(QFileInfo(path(u8("box.txt"))).isDir());
+    EXPECT_EQ(entriesOf(path(u8("box.txt"))), QStringList{u8("inside.txt")});
+    EXPECT_EQ(readFile(path(u8("box.txt/inside.txt"))), QByteArray("inside"));
+}
+
+TEST_F(SaveFailureTest, AFolderThatIsNotWritable) {
+    // Root ignores permission bits; an immutable folder stops root too.
+    const QString folder = path(u8("locked"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(u8("locked")));
+    writeFile(u8("locked/out.txt"), QByteArray("\xEF\xBB\xBFold text"));
+    const QString failed = run(u8("chattr"), {u8("+i"), folder});
+    if (!failed.isEmpty())
+        GTEST_SKIP() << "cannot make a folder immutable: " << failed.toStdString();
+    undo.push_back([folder] { run(u8("chattr"), {u8("-i"), folder}); });
+    QFile probe(folder + u8("/probe"));
+    if (probe.open(QIODevice::WriteOnly)) {
+        probe.remove();
+        GTEST_SKIP() << "the immutable folder still takes new files here";
+    }
+    expectFailedSaveKeepsEverything(folder + u8("/out.txt"), folder, u8("new text"));
+    EXPECT_EQ(readFile(folder + u8("/out.txt")), QByteArray("\xEF\xBB\xBFold text"));
+}
+
+TEST_F(SaveFailureTest, AFullDisk) {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+    const QString folder = path(u8("small"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(u8("small")));
+    const QString failed =
+        run(u8("mount"), {u8("-t"), u8("tmpfs"), u8("-o"), u8("size=64k"), u8("tmpfs"), folder});
+    if (!failed.isEmpty())
+        GTEST_SKIP() << "cannot mount a small file system: " << failed.toStdString();
+    undo.push_back([folder] { run(u8("umount"), {folder}); });
+    writeFile(u8("small/out.txt"), QByteArray("\xEF\xBB\xBFold text"));
+    // Leave some room, so that the write first succeeds in part and fails
+    // only later, the way a disk fills up in earnest.
+    writeFile(u8("small/filler"), QByteArray(44 * 1024, 'f'));
+    const QString big = QString(200 * 1024, QLatin1Char('x'));
+    expectFailedSaveKeepsEverything(folder + u8("/out.txt"), folder, big);
+    EXPECT_EQ(readFile(folder + u8("/out.txt")), QByteArray("\xEF\xBB\xBFold text"));
+}
