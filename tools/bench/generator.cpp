@@ -330,13 +330,15 @@ QStringList inlineMarkerLines(Writer& writer, qsizetype count) {
 // speaker marker, often time markers, some text, and in about one turn of
 // five an annotation.
 QString oneLine(Writer& writer, qsizetype bytes) {
-    QString line;
-    line.reserve(bytes + 200);
-    qsizetype written = 0;
     Random& random = writer.random();
+    // It opens with a title, so the first marker follows text too and every
+    // marker is split off.
+    QString line = QStringLiteral("Transcript ") + QString::number(random.between(1, 999)) + u':';
+    line.reserve(bytes + 200);
+    qsizetype written = line.size();
     while (written < bytes) {
         const qsizetype before = line.size();
-        if (!line.isEmpty()) line += QLatin1Char(' ');
+        line += QLatin1Char(' ');
         line += writer.speakerMarker(writer.nextSpeaker());
         const bool timed = random.chance(0.4);
         if (timed) line += QLatin1Char(' ') + writer.timeMarker(true);
