@@ -25,9 +25,13 @@ SortedLineList::SortedLineList(std::shared_ptr<const ItemCollation> collation)
     : collation_(std::move(collation)), items_(Less{collation_.get()}) {}
 
 void SortedLineList::add(const QString& item) {
-    if (offered_.contains(item)) return;
-    offered_.insert(item);
+    if (!offered_.insert(item).second) return;
     items_.insert(item);  // keeps the held item when one compares equal
+}
+
+void SortedLineList::add(QStringView item) {
+    if (offered_.contains(item)) return;
+    add(item.toString());
 }
 
 void SortedLineList::clear() {

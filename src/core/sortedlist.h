@@ -14,11 +14,12 @@
 // collation compares.
 
 #include <QCollator>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <memory>
 #include <set>
+#include <string_view>
+#include <unordered_set>
 
 namespace vorlix {
 
@@ -44,6 +45,9 @@ public:
 
     // Adds item unless an item that compares equal is already held.
     void add(const QString& item);
+    // The same for a view; the text is copied only when it was not offered
+    // before, so a word that repeats costs no allocation.
+    void add(QStringView item);
     void clear();
 
     // The items in ascending order.
@@ -58,9 +62,25 @@ private:
         }
     };
 
+    // Qt's string hash is seeded and costs a few hundred ns a word here;
+    // the standard one is an order of magnitude cheaper, and a view can be
+    // looked up without building a QString.
+    struct OfferedHash {
+        using is_transparent = void;
+        size_t operator()(QStringView s) const noexcept {
+            return std::hash<std::u16string_view>{}(
+                std::u16string_view(s.utf16(), size_t(s.size())));
+        }
+    };
+    struct OfferedEqual {
+        using is_transparent = void;
+        bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
+    };
+
     std::shared_ptr<const ItemCollation> collation_;
     std::set<QString, Less> items_;
-    QSet<QString> offered_;  // every item offered since the last clear
+    // Every item offered since the last clear.
+    std::unordered_set<QString, OfferedHash, OfferedEqual> offered_;
 };
 
 }  // namespace vorlix
