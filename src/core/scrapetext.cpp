@@ -1,3 +1,256 @@
 #include "scrapetext.h"
 
-namespace vorlix {}  // namespace vorlix
+#include "speakerlines.h"
+#include "splitlist.h"
+#include "text.h"
+
+namespace vorlix {
+
+namespace {
+
+// Glues the fragments of a speaker marked twice: lower is the index of the
+// lower of the two equal speaker lines. The layout it serves is
+//   speaker / text A / end-time marker / start-time marker / speaker / text B
+// which becomes speaker / "text A text B". It works on the fixed positions
+// lower, lower-1, lower-2 and lower-3 whatever stands there, and tests the
+// lines as stored, not trimmed: an indented line does not count as a marker
+// and is glued like text.
+//
+// Near the top of the list those positions reach outside it: lower-3 above
+// the first line, or no line left at lower-2 when lower is the last line and
+// it and the two lines above it are all markers. Then nothing is merged and
+// nothing deleted, so no line is lost.
+void mergeRepeatedSpeaker(LineList& text, qsizetype lower) {
+    if (lower < 3) return;
+    auto isMarker = [&text](qsizetype i) { return text.at(i).startsWith(QLatin1Char('[')); };
+    // A deletion moves only the lines below it, so each test sees the line
+    // that stood at its position before the merge started.
+    const bool dropLower = isMarker(lower);
+    const bool dropAbove1 = isMarker(lower - 1);
+    const bool dropAbove2 = isMarker(lower - 2);
+    if (dropLower && dropAbove1 && dropAbove2 && lower == text.count() - 1) return;
+
+    if (dropLower) text.removeAt(lower);
+    if (dropAbove1) text.removeAt(lower - 1);
+    if (dropAbove2) text.removeAt(lower - 2);
+    text.replace(lower - 3, text.at(lower - 3) + QLatin1Char(' ') + text.at(lower - 2));
+    text.removeAt(lower - 2);
+}
+
+// Scans upwards and merges a speaker line with the speaker line last seen
+// below it when their trimmed texts are equal; a different speaker line in
+// between blocks the merge.
+void mergeRepeatedSpeakers(LineList& text) {
+    const qsizetype n = text.count();
+    if (n == 0) return;
+    // The bottom line is remembered whatever it holds; only a speaker line
+    // can ever equal it.
+    QString remembered = trimmed(text.at(n - 1));
+    qsizetype rememberedIndex = n - 1;
+    bool haveRemembered = true;
+    for (qsizetype i = n - 2; i >= 0; --i) {
+        // The merge made for the speaker line at i+1 can delete lines from
+        // index i on, so the list may now end at or before i.
+        if (i >= text.count()) continue;
+        const QStringView line = trimmedView(text.at(i));
+        if (!startsWith(line, kSpeakerPrefix)) continue;
+        if (haveRemembered && line == remembered) mergeRepeatedSpeaker(text, rememberedIndex);
+        // After a merge at the end of the list no line may stand at i any
+        // more: then there is nothing to compare the next speaker line with.
+        haveRemembered = i < text.count();
+        if (haveRemembered) {
+            remembered = trimmed(text.at(i));
+            rememberedIndex = i;
+        }
+    }
+}
+
+struct Replacement {
+    QStringView from;
+    QStringView to;
+};
+
+// Applied in this order, each as one pass over the whole line whose output is
+// not searched again. The order matters: "," gains a space before the hyphen
+// rules see it, and the full-stop rules feed each other, which is why a run of
+// four full stops comes out as five.
+constexpr Replacement kReplacements[] = {
+    {u"`", u"'"},        {u",", u", "},   {u"\"", u" "},     {u" - ", u" "},  {u"- ", u" "},
+    {u" -", u" "},       {u"/", u" "},    {u"?'.", u"'? "},  {u"?.", u"? "},  {u"!.", u"! "},
+    {u".?", u". "},      {u".!", u". "},  {u".'", u"'. "},   {u". .", u".."}, {u".. ", u"... "},
+    {u".... ", u"... "}, {u"..", u"..."}, {u"....", u"..."},
+};
+
+// The characters that separate words besides the space.
+bool isWordBreak(QChar c) {
+    switch (c.unicode()) {
+        case u',':
+        case u'.':
+        case u'?':
+        case u'!':
+        case u'-':
+        case u'\'':
+        case u':':
+        case u';':
+        case u'(':
+        case u')':
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A bit for each character that the replacements look for, so that a
+// replacement whose pattern holds a character missing from the line is
+// skipped without a search.
+quint32 bitOf(QChar c) {
+    switch (c.unicode()) {
+        case u'`':
+            return 1u << 0;
+        case u',':
+            return 1u << 1;
+        case u'"':
+            return 1u << 2;
+        case u' ':
+            return 1u << 3;
+        case u'-':
+            return 1u << 4;
+        case u'/':
+            return 1u << 5;
+        case u'?':
+            return 1u << 6;
+        case u'\'':
+            return 1u << 7;
+        case u'.':
+            return 1u << 8;
+        case u'!':
+            return 1u << 9;
+        default:
+            return 0;
+    }
+}
+
+quint32 charactersIn(QStringView s) {
+    quint32 mask = 0;
+    for (QChar c : s) mask |= bitOf(c);
+    return mask;
+}
+
+// The first occurrence of pattern in s at or after from, or -1. Finds the
+// first character with Qt's vectorised character search and compares the
+// rest there: for these short patterns several times faster than a substring
+// search, which matters with 18 patterns over every line.
+qsizetype findPattern(QStringView s, QStringView pattern, qsizetype from) {
+    const qsizetype lastStart = s.size() - pattern.size();
+    const QStringView rest = pattern.sliced(1);
+    while (from <= lastStart) {
+        from = s.indexOf(pattern.front(), from);
+        if (from < 0 || from > lastStart) return -1;
+        qsizetype k = 0;
+        while (k < rest.size() && s[from + 1 + k] == rest[k]) ++k;
+        if (k == rest.size()) return from;
+        ++from;
+    }
+    return -1;
+}
+
+// Replace every: one left-to-right pass, each occurrence that does not
+// overlap one already replaced, the output not searched again. The result
+// goes to s; spare is a buffer that the two swap, so that a line costs no
+// allocation per replacement. False when nothing was replaced.
+bool replaceEveryInto(QString& s, QString& spare, QStringView from, QStringView to) {
+    qsizetype hit = findPattern(s, from, 0);
+    if (hit < 0) return false;
+    spare.resize(0);
+    qsizetype done = 0;
+    while (hit >= 0) {
+        spare.append(QStringView(s).sliced(done, hit - done));
+        spare.append(to);
+        done = hit + from.size();
+        hit = findPattern(s, from, done);
+    }
+    spare.append(QStringView(s).sliced(done));
+    s.swap(spare);
+    return true;
+}
+
+// Replacing every "  " by " " until none is left turns each run of spaces
+// into one space; done in one pass so that a long run costs no more than its
+// length.
+QString collapseSpaces(QStringView s) {
+    QString out(s.size(), Qt::Uninitialized);
+    QChar* d = out.data();
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < s.size(); ++i)
+        if (s[i] != QLatin1Char(' ') || i == 0 || s[i - 1] != QLatin1Char(' ')) d[n++] = s[i];
+    out.truncate(n);
+    return out;
+}
+
+// Buffers that pass C reuses from line to line.
+struct Scratch {
+    QString text;
+    QString spare;
+};
+
+// The cleaned form of a text line, trimmed text in: one leading comma
+// dropped, the replacements, trimmed, runs of spaces closed up.
+QString cleanTextLine(QStringView line, Scratch& scratch) {
+    if (line.startsWith(QLatin1Char(','))) line = line.sliced(1);
+    QString& s = scratch.text;
+    s.resize(0);
+    s.append(line);
+    quint32 present = charactersIn(s);
+    for (const Replacement& r : kReplacements) {
+        const quint32 needed = charactersIn(r.from);
+        if ((present & needed) != needed) continue;
+        if (replaceEveryInto(s, scratch.spare, r.from, r.to)) present |= charactersIn(r.to);
+    }
+    return collapseSpaces(trimmedView(s));
+}
+
+// Adds the words of a cleaned line: the word breaks become spaces, runs of
+// spaces close up (the text is not trimmed again, so a break at either end
+// gives the empty word), and the text is split on single spaces.
+void addWords(QStringView line, Scratch& scratch, SortedLineList& words) {
+    QString& s = scratch.text;
+    s.resize(line.size());
+    QChar* d = s.data();
+    qsizetype n = 0;
+    for (QChar c : line) {
+        if (isWordBreak(c)) c = QLatin1Char(' ');
+        if (c == QLatin1Char(' ') && n > 0 && d[n - 1] == QLatin1Char(' ')) continue;
+        d[n++] = c;
+    }
+    s.truncate(n);
+    forEachSpaceSeparatedItem(s, [&words](QStringView word) { words.add(word); });
+}
+
+// Every text line (trimmed text not empty and not starting with "[") is
+// cleaned and its words gathered; markers and blank lines stay as stored.
+void cleanTextLines(LineList& text, SortedLineList& words) {
+    Scratch scratch;
+    const qsizetype n = text.count();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QStringView line = trimmedView(text.at(i));
+        if (line.isEmpty() || line.startsWith(QLatin1Char('['))) continue;
+        QString cleaned = cleanTextLine(line, scratch);
+        addWords(cleaned, scratch, words);
+        text.replace(i, std::move(cleaned));
+    }
+}
+
+}  // namespace
+
+void schraapText(LineList& text, SortedLineList& words) {
+    words.clear();
+    scrapeTwoSpeakers(text);
+    mergeRepeatedSpeakers(text);
+    cleanTextLines(text, words);
+}
+
+QString uniqueWordsCaption(const SortedLineList& words) {
+    return QString::number(words.count()) + QStringLiteral(" Unique Words");
+}
+
+}  // namespace vorlix
