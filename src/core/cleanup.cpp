@@ -1,5 +1,7 @@
 #include "cleanup.h"
 
+#include <vector>
+
 #include "text.h"
 
 namespace vorlix {
@@ -8,28 +10,35 @@ namespace vorlix {
 void cleanText(const LineList&) {}
 
 void deleteEmptyLines(LineList& text) {
-    // Blank lines at the end go first, without a join: there is no line below
-    // them to join with.
-    while (!text.isEmpty() && isBlank(text.at(text.count() - 1))) text.removeAt(text.count() - 1);
-
-    // Bottom-up, so a delete or a join touches only line i or i+1 and no line
-    // above i has moved before it is visited; every delete sits next to the
-    // previous edit, which the gap buffer makes cheap. Blank lines above the
-    // first text line leave the flag set and are dropped without a join.
-    bool pendingJoin = false;
-    for (qsizetype i = text.count() - 1; i >= 0; --i) {
-        if (isBlank(text.at(i))) {
-            pendingJoin = true;
-            text.removeAt(i);
-        } else if (pendingJoin) {
-            QString joined = trimmedView(text.at(i)).toString();
-            joined += QLatin1Char(' ');
-            joined += trimmedView(text.at(i + 1));
-            text.replace(i, std::move(joined));
-            text.removeAt(i + 1);
-            pendingJoin = false;
+    // One pass from the top into a new list: a line below a run of blank
+    // lines is appended, trimmed, to the line it joins. Joining in place from
+    // the bottom would copy the growing joined line at every join, which is
+    // quadratic for a speaker whose many fragments step 4 left between blank
+    // lines. Blank lines above the first text line and below the last one are
+    // dropped without a join: there is no line on their other side.
+    std::vector<QString> kept;
+    bool afterBlank = false;
+    const qsizetype n = text.count();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QString& line = text.at(i);
+        if (isBlank(line)) {
+            afterBlank = true;
+            continue;
         }
+        if (afterBlank && !kept.empty()) {
+            QString& joined = kept.back();
+            // Already trimmed once it has been joined, so this copies only
+            // the first line of a chain.
+            const QStringView upper = trimmedView(joined);
+            if (upper.size() != joined.size()) joined = upper.toString();
+            joined += QLatin1Char(' ');
+            joined += trimmedView(line);
+        } else {
+            kept.push_back(line);  // shares the text, no copy
+        }
+        afterBlank = false;
     }
+    text = LineList(std::move(kept));
 }
 
 }  // namespace vorlix
