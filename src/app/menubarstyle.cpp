@@ -14,12 +14,19 @@ void MenuBarItemStyle::drawControl(ControlElement element, const QStyleOption* o
         QProxyStyle::drawControl(element, option, painter, widget);
         return;
     }
-    // The base style draws the item's background and highlight; the picture
-    // and the caption follow on top, side by side.
-    QStyleOptionMenuItem background = *item;
-    background.text.clear();
-    background.icon = QIcon();
-    QProxyStyle::drawControl(element, &background, painter, widget);
+    // The base style draws the highlight of a chosen item; the picture and
+    // the caption follow on top, side by side. An item at rest gets the bar's
+    // own background: some styles would draw an item's lower edge as a line
+    // across the bar, which the taller bar shows above its own bottom.
+    const bool selected = item->state & (State_Selected | State_Sunken);
+    if (selected) {
+        QStyleOptionMenuItem background = *item;
+        background.text.clear();
+        background.icon = QIcon();
+        QProxyStyle::drawControl(element, &background, painter, widget);
+    } else {
+        painter->fillRect(item->rect, item->palette.window());
+    }
 
     const bool enabled = item->state & State_Enabled;
     const QPixmap pixmap =
@@ -32,7 +39,6 @@ void MenuBarItemStyle::drawControl(ControlElement element, const QStyleOption* o
     painter->drawPixmap(QRect(x, r.y() + (r.height() - kIconSize) / 2, kIconSize, kIconSize),
                         pixmap);
     const QRect textRect(x + kIconSize + kGap, r.y(), textWidth + 1, r.height());
-    const bool selected = item->state & (State_Selected | State_Sunken);
     proxy()->drawItemText(
         painter, textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, item->palette,
         enabled, item->text, selected ? QPalette::HighlightedText : QPalette::ButtonText);
