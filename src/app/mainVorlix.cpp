@@ -1,6 +1,7 @@
 #include "mainVorlix.h"
 
 #include <QPalette>
+#include <QTextDocument>
 
 #include "brackets.h"
 #include "busycursor.h"
@@ -38,6 +39,8 @@ TformVorlix::TformVorlix(QWidget* parent)
     for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
         palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
     meChecked->setPalette(palette);
+    connect(meChecked->document(), &QTextDocument::contentsChange, this,
+            [this] { checkedLinesCurrent_ = false; });
     FormCreate();
 }
 
@@ -192,7 +195,12 @@ void TformVorlix::cleanText() {
 
 void TformVorlix::deleteEmptyLines() {
     vorlix::deleteEmptyLines(deText);
-    memo::setText(meChecked, deText.joined());
+    QString text = deText.joined();
+    memo::setText(meChecked, text);
+    if (memo::cutsOnlyAtLineFeeds(text)) {
+        checkedLines_ = JoinedLines(std::move(text));
+        checkedLinesCurrent_ = true;
+    }
 }
 
 // --- Save --------------------------------------------------------------------
@@ -243,10 +251,13 @@ void TformVorlix::edZoekChange() {
 }
 
 void TformVorlix::searchChecked() {
-    const qsizetype count = memo::lineCount(meChecked);
-    const auto hit = searchLines(
-        count, [&](qsizetype i) { return memo::line(meChecked, i); }, searchLine, searchForward,
-        searchText, cbCaseSensitive->isChecked());
+    if (!checkedLinesCurrent_) {
+        checkedLines_ = JoinedLines(memo::text(meChecked));
+        checkedLinesCurrent_ = true;
+    }
+    const qsizetype count = checkedLines_.count();
+    const auto hit = searchJoinedLines(checkedLines_, searchLine, searchForward, searchText,
+                                       cbCaseSensitive->isChecked());
     if (!hit) {
         searchLine = searchForward ? -1 : int(count);
         return;

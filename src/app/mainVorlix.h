@@ -9,6 +9,7 @@
 
 #include "filedialog.h"
 #include "linelist.h"
+#include "search.h"
 #include "sortedlist.h"
 #include "ui_mainVorlix.h"
 
@@ -68,6 +69,12 @@ public Q_SLOTS:
     void btRechtsClick();
 
 private:
+    // The lines of meChecked as one text, for a search that does not copy
+    // the memo line by line on every click. Any change of the memo's text
+    // marks them stale; the next search then takes them from the memo.
+    vorlix::JoinedLines checkedLines_;
+    bool checkedLinesCurrent_ = false;
+
     void FormCreate();
     void showPictures();
     void searchChecked();

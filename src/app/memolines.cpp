@@ -24,6 +24,30 @@ QStringList lines(const QPlainTextEdit* memo) {
     return out;
 }
 
+QString text(const QPlainTextEdit* memo) {
+    QString out;
+    for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next()) {
+        if (b != memo->document()->begin()) out += QLatin1Char('\n');
+        out += b.text();
+    }
+    return out;
+}
+
+bool cutsOnlyAtLineFeeds(QStringView text) {
+    for (QChar c : text) {
+        switch (c.unicode()) {
+            case u'\r':
+            case 0x2029:  // QChar::ParagraphSeparator
+            case 0xFDD0:  // QTextBeginningOfFrame
+            case 0xFDD1:  // QTextEndOfFrame
+                return false;
+            default:
+                break;
+        }
+    }
+    return true;
+}
+
 void setText(QPlainTextEdit* memo, const QString& text) {
     memo->setPlainText(text);
 }

@@ -15,6 +15,13 @@ qsizetype lineCount(const QPlainTextEdit* memo);
 // Line i; requires 0 <= i < lineCount(memo).
 QString line(const QPlainTextEdit* memo, qsizetype i);
 QStringList lines(const QPlainTextEdit* memo);
+// The lines joined with LF.
+QString text(const QPlainTextEdit* memo);
+
+// True when setText(memo, text) gives exactly the lines of text cut at LF:
+// besides LF the memo also breaks lines at CR, U+2029 and its two frame
+// marks (U+FDD0, U+FDD1), so a text holding one of those gives more lines.
+bool cutsOnlyAtLineFeeds(QStringView text);
 
 // Replaces every line of the memo by text, whose lines are cut at LF.
 void setText(QPlainTextEdit* memo, const QString& text);

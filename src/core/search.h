@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace vorlix {
 
@@ -40,5 +41,36 @@ std::optional<SearchHit> searchLines(qsizetype count, LineAt&& lineAt, qsizetype
     }
     return std::nullopt;
 }
+
+// Lines held as one text: the lines joined with LF, which no line holds, and
+// where each line starts. Searching many lines this way is one substring
+// search over the whole text instead of one search (and one copy) per line.
+class JoinedLines {
+public:
+    JoinedLines() = default;
+    // The lines of text cut at LF; the empty text holds no lines.
+    explicit JoinedLines(QString text);
+
+    qsizetype count() const { return qsizetype(starts_.size()); }
+    // Line i without its LF, and the position of its first code unit in
+    // text(); require 0 <= i < count().
+    QStringView line(qsizetype i) const;
+    qsizetype start(qsizetype i) const { return starts_[size_t(i)]; }
+    // The line that holds position; requires 0 <= position < text().size().
+    qsizetype lineOf(qsizetype position) const;
+    const QString& text() const { return text_; }
+    // foldAsciiCase(text()), made on first use and kept.
+    const QString& folded() const;
+
+private:
+    QString text_;
+    std::vector<qsizetype> starts_;
+    mutable QString folded_;
+    mutable bool haveFolded_ = false;
+};
+
+// The same search as searchLines over lines.line(i), with the same result.
+std::optional<SearchHit> searchJoinedLines(const JoinedLines& lines, qsizetype from, bool forward,
+                                           const QString& needle, bool caseSensitive);
 
 }  // namespace vorlix
