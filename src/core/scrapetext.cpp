@@ -33,7 +33,16 @@ void mergeRepeatedSpeaker(LineList& text, qsizetype lower) {
     if (dropLower) text.removeAt(lower);
     if (dropAbove1) text.removeAt(lower - 1);
     if (dropAbove2) text.removeAt(lower - 2);
-    text.replace(lower - 3, text.at(lower - 3) + QLatin1Char(' ') + text.at(lower - 2));
+    // Merging upwards, a speaker's fragments pile up in the line at lower-2:
+    // prepend to it rather than copy it, or a speaker marked twice over and
+    // over costs time quadratic in the length of the merged line. Taken out
+    // of the list it has no other owner, and QString keeps free space in
+    // front of a string that it prepends to.
+    QString merged = text.at(lower - 2);
+    text.replace(lower - 2, QString());
+    merged.prepend(QLatin1Char(' '));
+    merged.prepend(text.at(lower - 3));
+    text.replace(lower - 3, std::move(merged));
     text.removeAt(lower - 2);
 }
 
