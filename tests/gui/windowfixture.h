@@ -27,11 +27,10 @@ protected:
         window.reset();
         vorlix::ErrorBox::setPresenter({});
         EXPECT_FALSE(vorlix::FileDialog::hasPendingAnswers()) << "a dialog answer was not used";
-        while (vorlix::FileDialog::hasPendingAnswers()) {  // leave nothing for the next test
-            vorlix::FileDialog::setNextAnswer(std::nullopt);
-            TformVorlix scratch;
-            scratch.miOpenClick();
-        }
+        // Leave nothing for the next test. A dialog of its own takes the
+        // answers, so no path left over is acted on.
+        vorlix::FileDialog drain(vorlix::FileDialog::Mode::Open, QString());
+        while (vorlix::FileDialog::hasPendingAnswers()) drain.execute(nullptr);
     }
 
     QString path(const QString& name) const { return dir.filePath(name); }
