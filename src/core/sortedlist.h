@@ -18,8 +18,7 @@
 #include <QStringList>
 #include <memory>
 #include <set>
-#include <string_view>
-#include <unordered_set>
+#include <vector>
 
 namespace vorlix {
 
@@ -33,6 +32,38 @@ public:
 
 private:
     QCollator collator_;
+};
+
+// The texts offered to a sorted list since it was last emptied, compared
+// code unit for code unit, so that a repeat is turned away before any
+// collation. A transcript offers millions of words, nearly all of them
+// repeats, so this look-up is most of the cost of gathering words.
+//
+// Open addressing over one flat array of slots, the texts in one shared
+// buffer: a look-up hashes the text, reads a slot and, unless the slot's hash
+// already differs, compares the one text that it names. No allocation per
+// text and no chase through list nodes and string headers, which is what a
+// node-based hash set costs per word.
+class OfferedTexts {
+public:
+    // True when text was not offered before; from then on it has been.
+    bool insert(QStringView text);
+    void clear();
+
+private:
+    struct Slot {
+        quint64 offset;  // of the text in chars_
+        quint32 size;    // kFree for a free slot
+        quint32 hash;    // the upper half of the text's hash
+    };
+    static constexpr quint32 kFree = 0xFFFFFFFFu;
+    static quint64 hashOf(QStringView text);
+    QStringView textOf(const Slot& slot) const;
+    void grow();
+
+    std::vector<Slot> slots_;  // a power of two of them, at most half in use
+    std::vector<char16_t> chars_;
+    size_t used_ = 0;
 };
 
 class SortedLineList {
@@ -62,25 +93,9 @@ private:
         }
     };
 
-    // Qt's string hash is seeded and costs a few hundred ns a word here;
-    // the standard one is an order of magnitude cheaper, and a view can be
-    // looked up without building a QString.
-    struct OfferedHash {
-        using is_transparent = void;
-        size_t operator()(QStringView s) const noexcept {
-            return std::hash<std::u16string_view>{}(
-                std::u16string_view(s.utf16(), size_t(s.size())));
-        }
-    };
-    struct OfferedEqual {
-        using is_transparent = void;
-        bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
-    };
-
     std::shared_ptr<const ItemCollation> collation_;
     std::set<QString, Less> items_;
-    // Every item offered since the last clear.
-    std::unordered_set<QString, OfferedHash, OfferedEqual> offered_;
+    OfferedTexts offered_;  // every item offered since the last clear
 };
 
 }  // namespace vorlix
