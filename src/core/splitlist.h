@@ -29,7 +29,9 @@ void forEachSpaceSeparatedItem(QStringView text, OnItem&& onItem) {
         onItem(text.sliced(start, i - start));
         if (i < n) {  // at a space
             ++i;
-            while (i < n) {
+            // No mark lies below U+0300, so nearly every word is told
+            // apart from a mark without a look-up in the Unicode tables.
+            while (i < n && text[i].unicode() >= 0x300) {
                 const qsizetype mark = combiningMarkLength(text, i);
                 if (mark == 0) break;
                 i += mark;
