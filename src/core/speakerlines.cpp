@@ -8,6 +8,16 @@ namespace vorlix {
 
 namespace {
 
+// The first "[Speaker: SP_" in s at or after from, or -1. Most lines hold
+// no "[" or only the one that starts them, so looking for "[" with Qt's
+// vectorised character search and comparing the marker only there costs
+// far less than a general substring search over every line.
+qsizetype indexOfMarker(QStringView s, qsizetype from) {
+    for (qsizetype at = s.indexOf(u'[', from); at >= 0; at = s.indexOf(u'[', at + 1))
+        if (startsWith(s.sliced(at), kSpeakerMarker)) return at;
+    return -1;
+}
+
 // The pieces that step 1 makes of one line, or nothing when the line stays.
 //
 // Splitting a piece and examining its rest again, one marker at a time, would
@@ -21,7 +31,7 @@ std::vector<QString> splitAtMarkers(const QString& line) {
     const QStringView s = trimmedView(line);
     qsizetype from = 0;  // start of the piece being examined; never a blank
     for (;;) {
-        const qsizetype hit = s.indexOf(kSpeakerMarker, from);
+        const qsizetype hit = indexOfMarker(s, from);
         // A piece that starts with the marker, or holds none, is left whole.
         if (hit <= from) break;
         pieces.push_back(trimmedView(s.sliced(from, hit - from)).toString());

@@ -2,14 +2,6 @@
 
 namespace vorlix {
 
-QStringView trimmedView(QStringView s) {
-    qsizetype begin = 0;
-    qsizetype end = s.size();
-    while (begin < end && isTrimChar(s[begin])) ++begin;
-    while (end > begin && isTrimChar(s[end - 1])) --end;
-    return s.sliced(begin, end - begin);
-}
-
 QString trimmed(const QString& s) {
     const QStringView view = trimmedView(s);
     if (view.size() == s.size()) return s;  // shares the data, no copy
@@ -19,10 +11,6 @@ QString trimmed(const QString& s) {
 qsizetype find(QStringView needle, QStringView haystack) {
     if (needle.isEmpty() || haystack.isEmpty()) return 0;
     return haystack.indexOf(needle, 0, Qt::CaseSensitive) + 1;
-}
-
-bool startsWith(QStringView s, QStringView prefix) {
-    return !prefix.isEmpty() && s.startsWith(prefix, Qt::CaseSensitive);
 }
 
 QString replaceEvery(const QString& s, QStringView from, QStringView to) {
