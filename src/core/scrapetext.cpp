@@ -109,9 +109,12 @@ bool isWordBreak(QChar c) {
     }
 }
 
-// A bit for each character that the replacements look for, so that a
-// replacement whose pattern holds a character missing from the line is
-// skipped without a search.
+// A bit for each character that the replacements look for, and one for each
+// pair of adjacent characters that starts or lies inside one of their
+// patterns. A pattern can only occur in a line that holds all its characters
+// and all its pairs, so a replacement whose bits are not all in the line's
+// is skipped without a search. The pairs matter: nearly every line holds a
+// full stop, but few hold "..", ".?" or "?.".
 quint32 bitOf(QChar c) {
     switch (c.unicode()) {
         case u'`':
@@ -139,11 +142,77 @@ quint32 bitOf(QChar c) {
     }
 }
 
-quint32 charactersIn(QStringView s) {
+quint32 pairBitOf(QChar first, QChar second) {
+    const char16_t b = second.unicode();
+    switch (first.unicode()) {
+        case u' ':
+            return b == u'-' ? 1u << 10 : 0;
+        case u'-':
+            return b == u' ' ? 1u << 11 : 0;
+        case u'?':
+            return b == u'\'' ? 1u << 12 : b == u'.' ? 1u << 13 : 0;
+        case u'!':
+            return b == u'.' ? 1u << 14 : 0;
+        case u'.':
+            switch (b) {
+                case u'?':
+                    return 1u << 15;
+                case u'!':
+                    return 1u << 16;
+                case u'\'':
+                    return 1u << 17;
+                case u' ':
+                    return 1u << 18;
+                case u'.':
+                    return 1u << 19;
+                default:
+                    return 0;
+            }
+        default:
+            return 0;
+    }
+}
+
+quint32 featuresOf(QStringView s) {
     quint32 mask = 0;
-    for (QChar c : s) mask |= bitOf(c);
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const quint32 bit = bitOf(s[i]);
+        mask |= bit;
+        if (bit != 0 && i + 1 < s.size()) mask |= pairBitOf(s[i], s[i + 1]);
+    }
     return mask;
 }
+
+// The bits of the adjacent pairs that start with c, and of those that end
+// with c.
+quint32 pairsStartingWith(QChar c) {
+    quint32 mask = 0;
+    for (QChar other : u" -?'.!") mask |= pairBitOf(c, other);
+    return mask;
+}
+quint32 pairsEndingWith(QChar c) {
+    quint32 mask = 0;
+    for (QChar other : u" -?'.!") mask |= pairBitOf(other, c);
+    return mask;
+}
+
+// Per replacement: the bits that a line must hold for its pattern to occur,
+// and the bits that a line may gain by it. Its text brings its own
+// characters and pairs, and makes new pairs only where it meets the
+// characters around it, so it adds no more than every pair that can start
+// with its last character or end with its first.
+struct ReplacementBits {
+    quint32 needed[std::size(kReplacements)];
+    quint32 added[std::size(kReplacements)];
+    ReplacementBits() {
+        for (size_t k = 0; k < std::size(kReplacements); ++k) {
+            const Replacement& r = kReplacements[k];
+            needed[k] = featuresOf(r.from);
+            added[k] =
+                featuresOf(r.to) | pairsEndingWith(r.to.front()) | pairsStartingWith(r.to.back());
+        }
+    }
+};
 
 // The first occurrence of pattern in s at or after from, or -1. Finds the
 // first character with Qt's vectorised character search and compares the
@@ -209,11 +278,12 @@ QString cleanTextLine(QStringView line, Scratch& scratch) {
     QString& s = scratch.text;
     s.resize(0);
     s.append(line);
-    quint32 present = charactersIn(s);
-    for (const Replacement& r : kReplacements) {
-        const quint32 needed = charactersIn(r.from);
-        if ((present & needed) != needed) continue;
-        if (replaceEveryInto(s, scratch.spare, r.from, r.to)) present |= charactersIn(r.to);
+    static const ReplacementBits bits;
+    quint32 present = featuresOf(s);
+    for (size_t k = 0; k < std::size(kReplacements); ++k) {
+        if ((present & bits.needed[k]) != bits.needed[k]) continue;
+        if (replaceEveryInto(s, scratch.spare, kReplacements[k].from, kReplacements[k].to))
+            present |= bits.added[k];
     }
     return collapseSpaces(trimmedView(s));
 }
