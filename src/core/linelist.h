@@ -49,7 +49,10 @@ public:
 
 private:
     qsizetype gapSize() const { return gapEnd_ - gapStart_; }
-    size_t physical(qsizetype i) const { return size_t(i < gapStart_ ? i : i + gapSize()); }
+    size_t physical(qsizetype i) const {
+        Q_ASSERT(i >= 0 && i < count());
+        return size_t(i < gapStart_ ? i : i + gapSize());
+    }
     void moveGapTo(qsizetype i);
     void growGap();
 
