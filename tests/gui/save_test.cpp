@@ -4,32 +4,16 @@
 #include <unistd.h>
 
 #include <QDir>
-#include <QProcess>
 #include <QTest>
 #include <functional>
 
+#include "faultutil.h"
 #include "windowfixture.h"
 
 namespace {
 
 QByteArray hex(const char* h) {
     return QByteArray::fromHex(h);
-}
-
-QStringList entriesOf(const QString& folder) {
-    return QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-// Runs a command; the empty text on success, else what went wrong.
-QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(10000)) return program + QStringLiteral(" did not run");
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return program + QStringLiteral(": ") +
-               QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
-    return QString();
 }
 
 }  // namespace
@@ -209,10 +193,10 @@ TEST_F(SaveFailureTest, AFolderThatIsNotWritable) {
     const QString folder = path(u8("locked"));
     ASSERT_TRUE(QDir(dir.path()).mkdir(u8("locked")));
     writeFile(u8("locked/out.txt"), QByteArray("\xEF\xBB\xBFold text"));
-    const QString failed = run(u8("chattr"), {u8("+i"), folder});
+    const QString failed = runCommand(u8("chattr"), {u8("+i"), folder});
     if (!failed.isEmpty())
         GTEST_SKIP() << "cannot make a folder immutable: " << failed.toStdString();
-    undo.push_back([folder] { run(u8("chattr"), {u8("-i"), folder}); });
+    undo.push_back([folder] { runCommand(u8("chattr"), {u8("-i"), folder}); });
     QFile probe(folder + u8("/probe"));
     if (probe.open(QIODevice::WriteOnly)) {
         probe.remove();
@@ -226,11 +210,11 @@ TEST_F(SaveFailureTest, AFullDisk) {
     if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
     const QString folder = path(u8("small"));
     ASSERT_TRUE(QDir(dir.path()).mkdir(u8("small")));
-    const QString failed =
-        run(u8("mount"), {u8("-t"), u8("tmpfs"), u8("-o"), u8("size=64k"), u8("tmpfs"), folder});
+    const QString failed = runCommand(
+        u8("mount"), {u8("-t"), u8("tmpfs"), u8("-o"), u8("size=64k"), u8("tmpfs"), folder});
     if (!failed.isEmpty())
         GTEST_SKIP() << "cannot mount a small file system: " << failed.toStdString();
-    undo.push_back([folder] { run(u8("umount"), {folder}); });
+    undo.push_back([folder] { runCommand(u8("umount"), {folder}); });
     writeFile(u8("small/out.txt"), QByteArray("\xEF\xBB\xBFold text"));
     // Leave some room, so that the write first succeeds in part and fails
     // only later, the way a disk fills up in earnest.
