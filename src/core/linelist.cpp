@@ -65,6 +65,8 @@ void LineList::appendAll(const LineList& other) {
     const qsizetype n = other.count();
     moveGapTo(count());  // the gap goes to the end, where it is dropped
     buf_.resize(size_t(gapStart_));
+    gapEnd_ = gapStart_;
+    // No reallocation while copying, so other may be this list itself.
     buf_.reserve(buf_.size() + size_t(n));
     for (qsizetype i = 0; i < n; ++i) buf_.push_back(other.at(i));
     gapStart_ = gapEnd_ = qsizetype(buf_.size());
