@@ -2,14 +2,97 @@
 
 #include <algorithm>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace vorlix {
 
 QString foldAsciiCase(QStringView s) {
-    QString out = s.toString();
-    for (QChar& c : out)
-        if (c.unicode() >= u'A' && c.unicode() <= u'Z') c = QChar(c.unicode() + (u'a' - u'A'));
+    // One pass over plain code units, which the compiler turns into vector
+    // code: the whole checked text is folded for a search without letter case.
+    QString out(s.size(), Qt::Uninitialized);
+    const char16_t* from = s.utf16();
+    char16_t* to = reinterpret_cast<char16_t*>(out.data());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = from[i];
+        to[i] = c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+    }
     return out;
 }
+
+namespace {
+
+// Substring search over a long text, forwards and backwards. Qt's own
+// search runs at about one code unit per nanosecond; a search of the checked
+// text of a large transcript (a hundred million code units) then takes
+// longer than a click should. This one tests eight positions at a time for
+// the needle's first and last code unit and compares the whole needle only
+// where both match, which in text is rare.
+bool matchesAt(const char16_t* text, QStringView needle, qsizetype at) {
+    const char16_t* n = needle.utf16();
+    for (qsizetype k = 0; k < needle.size(); ++k)
+        if (text[at + k] != n[k]) return false;
+    return true;
+}
+
+#ifdef __SSE2__
+// The positions p in [at, at + 8) where text[p] is the needle's first code
+// unit and text[p + size - 1] its last, two bits each.
+unsigned candidates(const char16_t* text, qsizetype at, qsizetype size, __m128i first,
+                    __m128i last) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + size - 1));
+    return unsigned(
+        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(a, first), _mm_cmpeq_epi16(b, last))));
+}
+#endif
+
+// The first occurrence of needle in text that starts at or after from.
+qsizetype findForward(QStringView text, QStringView needle, qsizetype from) {
+    const char16_t* t = text.utf16();
+    const qsizetype lastStart = text.size() - needle.size();
+    qsizetype at = std::max<qsizetype>(from, 0);
+#ifdef __SSE2__
+    const __m128i first = _mm_set1_epi16(short(needle.front().unicode()));
+    const __m128i last = _mm_set1_epi16(short(needle.back().unicode()));
+    for (; at + 7 <= lastStart; at += 8) {
+        unsigned mask = candidates(t, at, needle.size(), first, last);
+        while (mask != 0) {
+            const int bit = __builtin_ctz(mask);  // the lower bit of the first position
+            if (matchesAt(t, needle, at + bit / 2)) return at + bit / 2;
+            mask &= ~(3u << bit);
+        }
+    }
+#endif
+    for (; at <= lastStart; ++at)
+        if (matchesAt(t, needle, at)) return at;
+    return -1;
+}
+
+// The last occurrence of needle in text that starts at or before latest.
+qsizetype findBackward(QStringView text, QStringView needle, qsizetype latest) {
+    const char16_t* t = text.utf16();
+    qsizetype at = std::min(latest, text.size() - needle.size());
+#ifdef __SSE2__
+    const __m128i first = _mm_set1_epi16(short(needle.front().unicode()));
+    const __m128i last = _mm_set1_epi16(short(needle.back().unicode()));
+    // Blocks of eight starts that end at `at`, from the back.
+    for (; at - 7 >= 0; at -= 8) {
+        unsigned mask = candidates(t, at - 7, needle.size(), first, last);
+        while (mask != 0) {
+            const int bit = 30 - __builtin_clz(mask);  // the lower bit of the last position
+            if (matchesAt(t, needle, at - 7 + bit / 2)) return at - 7 + bit / 2;
+            mask &= ~(3u << bit);
+        }
+    }
+#endif
+    for (; at >= 0; --at)
+        if (matchesAt(t, needle, at)) return at;
+    return -1;
+}
+
+}  // namespace
 
 JoinedLines::JoinedLines(QString text) : text_(std::move(text)) {
     if (text_.isEmpty()) return;
@@ -50,17 +133,17 @@ std::optional<SearchHit> searchJoinedLines(const JoinedLines& lines, qsizetype f
     // An occurrence never spans an LF, so it lies inside one line.
     qsizetype at = 0;
     if (forward) {
-        at = text.indexOf(wanted, lines.start(first));
+        at = findForward(text, wanted, lines.start(first));
         if (at < 0) return std::nullopt;
     } else {
         // The last occurrence that ends within line `first` lies in the
         // nearest line above that holds one; the hit is the first
         // occurrence in that line.
         const qsizetype latest = lines.start(first) + lines.line(first).size() - wanted.size();
-        if (latest < 0) return std::nullopt;  // lastIndexOf would count from the end
-        at = text.lastIndexOf(wanted, latest);
+        if (latest < 0) return std::nullopt;
+        at = findBackward(text, wanted, latest);
         if (at < 0) return std::nullopt;
-        at = text.indexOf(wanted, lines.start(lines.lineOf(at)));
+        at = findForward(text, wanted, lines.start(lines.lineOf(at)));
     }
     const qsizetype line = lines.lineOf(at);
     return SearchHit{line, at - lines.start(line), needle.size()};

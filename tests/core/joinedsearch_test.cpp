@@ -78,3 +78,27 @@ TEST(JoinedLines, RandomLinesGiveTheSameHitsAsLineByLine) {
         expectSame(lines, from, random() % 2 == 0, needle, random() % 2 == 0);
     }
 }
+
+// Long lines, so that the search runs over many blocks of eight code units,
+// with needles that nearly match (first and last code unit right, the middle
+// wrong) and hits at every position of a block, forwards and backwards.
+TEST(JoinedLines, LongLinesGiveTheSameHitsAsLineByLine) {
+    std::mt19937 random(99);
+    const QString alphabet = u8("abcab");
+    for (int round = 0; round < 400; ++round) {
+        QStringList lines;
+        const int count = 1 + int(random() % 4);
+        for (int i = 0; i < count; ++i) {
+            QString line;
+            for (int k = int(random() % 70); k > 0; --k)
+                line += alphabet[random() % alphabet.size()];
+            lines.append(line);
+        }
+        QString needle;
+        for (int k = 1 + int(random() % 6); k > 0; --k)
+            needle += alphabet[random() % alphabet.size()];
+        for (qsizetype from = -1; from <= count; ++from)
+            for (bool forward : {true, false})
+                expectSame(lines, from, forward, needle, random() % 2 == 0);
+    }
+}
