@@ -50,7 +50,11 @@ using namespace vorlix::bench;
 
 namespace {
 
+// "vorlix-bench FILE" reports the best of three runs; the full run takes the
+// best of five, as its ratios compare figures of one process taken while the
+// machine may be busy with other work.
 constexpr int kRuns = 3;
+constexpr int kFullRuns = 5;
 
 double seconds(const std::function<void()>& work) {
     QElapsedTimer timer;
@@ -117,9 +121,9 @@ const std::vector<Step>& steps() {
     return all;
 }
 
-double bestRead(const QByteArray& bytes, LineList* out) {
+double bestRead(const QByteArray& bytes, LineList* out, int runs = kRuns) {
     double best = std::numeric_limits<double>::infinity();
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < runs; ++run) {
         LineList lines;
         best = std::min(best, seconds([&] { lines = decodeTranscript(bytes); }));
         if (out) *out = std::move(lines);
@@ -127,13 +131,13 @@ double bestRead(const QByteArray& bytes, LineList* out) {
     return best;
 }
 
-double bestCheck(const LineList& lines, CleaningState* result) {
+double bestCheck(const LineList& lines, CleaningState* result, int runs = kRuns) {
     double best = std::numeric_limits<double>::infinity();
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < runs; ++run) {
         CleaningState state;
         state.text = lines;
         best = std::min(best, seconds([&] { runCheck(state); }));
-        if (result && run + 1 == kRuns) *result = std::move(state);
+        if (result && run + 1 == runs) *result = std::move(state);
     }
     return best;
 }
@@ -153,11 +157,11 @@ int runCoreChild(const QString& path, const QString& cleanedPath) {
     LineList lines;
     {
         const QByteArray bytes = readBytes(path);
-        report("read", bestRead(bytes, &lines));
+        report("read", bestRead(bytes, &lines, kFullRuns));
     }
     report("lines_in", double(lines.count()));
     std::vector<double> best(steps().size(), std::numeric_limits<double>::infinity());
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < kFullRuns; ++run) {
         CleaningState state;
         state.text = lines;
         for (size_t k = 0; k < steps().size(); ++k)
@@ -165,7 +169,7 @@ int runCoreChild(const QString& path, const QString& cleanedPath) {
     }
     for (size_t k = 0; k < steps().size(); ++k) report(steps()[k].key, best[k]);
     CleaningState state;
-    report("check", bestCheck(lines, &state));
+    report("check", bestCheck(lines, &state, kFullRuns));
     report("lines_out", double(state.text.count()));
     report("words", double(state.words.count()));
     report("speakers", double(state.speakers.count()));
@@ -189,6 +193,13 @@ void settle() {
     }
 }
 
+// The offscreen platform warns about things that do not matter here (no
+// runtime folder, size hints); only errors reach the terminal.
+void keepErrorsOnly(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
 struct ShownWindow {
     ShownWindow() {
         ErrorBox::setPresenter([](QWidget*, const QString& message) {
@@ -204,6 +215,7 @@ struct ShownWindow {
 // Child: Open, Check, Save and a search click through the window, shown on
 // the offscreen platform, as a user would run them.
 int runWindowChild(const QString& path, int argc, char** argv) {
+    qInstallMessageHandler(keepErrorsOnly);
     QApplication app(argc, argv);
     QTemporaryDir dir;
     const QString input = dir.filePath(QStringLiteral("input.txt"));
@@ -231,10 +243,12 @@ int runWindowChild(const QString& path, int argc, char** argv) {
            }));
 
     w.edZoek->setText(QString::fromUtf16(kNeedle));
+    double click = 0;
     report("search", seconds([&] {
-               w.btZoek->click();
+               click = seconds([&] { w.btZoek->click(); });
                settle();
            }));
+    report("search_click", click);
     report("search_line", searchLine);
     report("checked_lines", double(memo::lineCount(w.meChecked)));
     report("window_peak", peakBytes());
@@ -245,6 +259,7 @@ int runWindowChild(const QString& path, int argc, char** argv) {
 // text memos filled with the original and the cleaned text in one call each,
 // as Open and Check leave them, and nothing else.
 int runMemosChild(const QString& path, const QString& cleanedPath, int argc, char** argv) {
+    qInstallMessageHandler(keepErrorsOnly);
     QApplication app(argc, argv);
     ShownWindow shown;
     TformVorlix& w = shown.window;
@@ -350,6 +365,7 @@ const Row kRows[] = {
     {"window: Check (s)", "check_window", 1, 3},
     {"window: Save (s)", "save", 1, 3},
     {"window: search click, last line (ms)", "search", 1e3, 1},
+    {"  of which the search itself (ms)", "search_click", 1e3, 1},
     {"window: idle peak (MB)", "window_base_peak", 1e-6, 0},
     {"window: peak after Open (MB)", "open_peak", 1e-6, 0},
     {"window: peak after Check (MB)", "check_peak", 1e-6, 0},
