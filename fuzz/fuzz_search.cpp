@@ -1,4 +1,5 @@
-// Any lines, needle, start line, direction and case flag through searchLines.
+// Any lines, needle, start line, direction and case flag through searchLines
+// and through the joined-text search that the window uses.
 // It may ask only for lines 0..count-1; a hit must lie inside its line and
 // hold the needle there (A..Z folded when the search ignores case), and it
 // must be the first such line in the search direction, as a plain scan
@@ -119,6 +120,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         vorlix::searchLines(count, lineAt, from, forward, needle, caseSensitive);
     const std::optional<SearchHit> expected =
         expectedHit(lines, from, forward, needle, caseSensitive);
+
+    // The window searches its checked lines as one joined text; it must
+    // find exactly what the line-by-line search finds.
+    const vorlix::JoinedLines joined(lines.joined());
+    const std::optional<SearchHit> joinedHit =
+        vorlix::searchJoinedLines(joined, from, forward, needle, caseSensitive);
+    require(joinedHit.has_value() == hit.has_value() &&
+                (!hit || (joinedHit->line == hit->line && joinedHit->column == hit->column &&
+                          joinedHit->length == hit->length)),
+            "the joined-text search differs from the line search");
 
     require(hit.has_value() == expected.has_value(),
             hit ? "a hit where there is none" : "a hit was missed");
