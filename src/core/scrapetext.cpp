@@ -1,12 +1,5 @@
 #include "scrapetext.h"
 
-#include <algorithm>
-#include <future>
-#include <system_error>
-#include <thread>
-#include <utility>
-#include <vector>
-
 #include "speakerlines.h"
 #include "splitlist.h"
 #include "text.h"
@@ -295,12 +288,10 @@ QString cleanTextLine(QStringView line, Scratch& scratch) {
     return collapseSpaces(trimmedView(s));
 }
 
-// Calls onWord for every word of a cleaned line: the word breaks become
-// spaces, runs of spaces close up (the text is not trimmed again, so a break
-// at either end gives the empty word), and the text is split on single
-// spaces. The views point into scratch.
-template <typename OnWord>
-void forEachWord(QStringView line, Scratch& scratch, OnWord&& onWord) {
+// Adds the words of a cleaned line: the word breaks become spaces, runs of
+// spaces close up (the text is not trimmed again, so a break at either end
+// gives the empty word), and the text is split on single spaces.
+void addWords(QStringView line, Scratch& scratch, SortedLineList& words) {
     QString& s = scratch.text;
     s.resize(line.size());
     QChar* d = s.data();
@@ -311,106 +302,30 @@ void forEachWord(QStringView line, Scratch& scratch, OnWord&& onWord) {
         d[n++] = c;
     }
     s.truncate(n);
-    forEachSpaceSeparatedItem(s, onWord);
+    forEachSpaceSeparatedItem(s, [&words](QStringView word) { words.add(word); });
 }
-
-bool isTextLine(QStringView trimmedLine) {
-    return !trimmedLine.isEmpty() && !trimmedLine.startsWith(QLatin1Char('['));
-}
-
-// Pass C over the lines [begin, end) of text, leaving the list and the word
-// list alone: the cleaned lines, and the words of the stretch, each once, in
-// the order in which they first occur in it.
-struct CleanedStretch {
-    std::vector<std::pair<qsizetype, QString>> lines;  // index, cleaned text
-    QString words;                                     // the words back to back
-    std::vector<qsizetype> wordEnds;                   // where each word ends
-};
-
-void cleanStretch(const LineList& text, qsizetype begin, qsizetype end, CleanedStretch& out) {
-    Scratch scratch;
-    OfferedTexts seen;
-    for (qsizetype i = begin; i < end; ++i) {
-        const QStringView line = trimmedView(text.at(i));
-        if (!isTextLine(line)) continue;
-        QString cleaned = cleanTextLine(line, scratch);
-        forEachWord(cleaned, scratch, [&out, &seen](QStringView word) {
-            if (!seen.insert(word)) return;
-            out.words += word;
-            out.wordEnds.push_back(out.words.size());
-        });
-        out.lines.emplace_back(i, std::move(cleaned));
-    }
-}
-
-// A thread pays for itself only on a stretch of some length.
-constexpr qsizetype kLinesPerThread = 20000;
 
 // Every text line (trimmed text not empty and not starting with "[") is
 // cleaned and its words gathered; markers and blank lines stay as stored.
-//
-// Each line is cleaned on its own, so on a long transcript the lines are
-// cut into stretches that threads clean side by side, while this thread
-// waits. Only the words need an order: the word list keeps the form that was
-// added first, and adding a word again changes nothing. Adding each
-// stretch's words in the order of their first occurrence in the stretch,
-// stretch after stretch, therefore adds every word's first occurrence in the
-// transcript in the order of the transcript, as one pass would.
-void cleanTextLines(LineList& text, SortedLineList& words, int threads) {
+void cleanTextLines(LineList& text, SortedLineList& words) {
+    Scratch scratch;
     const qsizetype n = text.count();
-    if (threads <= 0) {
-        const qsizetype cores = std::max(1u, std::thread::hardware_concurrency());
-        threads = int(std::min({cores, n / kLinesPerThread, qsizetype(16)}));
-    }
-    const qsizetype parts = std::max<qsizetype>(1, std::min<qsizetype>(threads, n));
-
-    if (parts == 1) {
-        Scratch scratch;
-        for (qsizetype i = 0; i < n; ++i) {
-            const QStringView line = trimmedView(text.at(i));
-            if (!isTextLine(line)) continue;
-            QString cleaned = cleanTextLine(line, scratch);
-            forEachWord(cleaned, scratch, [&words](QStringView word) { words.add(word); });
-            text.replace(i, std::move(cleaned));
-        }
-        return;
-    }
-
-    std::vector<CleanedStretch> stretches(static_cast<size_t>(parts));
-    auto clean = [&text, &stretches, n, parts](qsizetype part) {
-        cleanStretch(text, part * n / parts, (part + 1) * n / parts, stretches[size_t(part)]);
-    };
-    {
-        // A failure in any thread reaches the caller through get(); the
-        // futures wait for their threads, so none outlives the stretches.
-        std::vector<std::future<void>> running;
-        for (qsizetype part = 1; part < parts; ++part) {
-            try {
-                running.push_back(std::async(std::launch::async, clean, part));
-            } catch (const std::system_error&) {
-                clean(part);  // no thread to be had: clean it here
-            }
-        }
-        clean(0);
-        for (std::future<void>& f : running) f.get();
-    }
-    for (CleanedStretch& stretch : stretches) {
-        for (auto& [index, cleaned] : stretch.lines) text.replace(index, std::move(cleaned));
-        qsizetype start = 0;
-        for (qsizetype end : stretch.wordEnds) {
-            words.add(QStringView(stretch.words).sliced(start, end - start));
-            start = end;
-        }
+    for (qsizetype i = 0; i < n; ++i) {
+        const QStringView line = trimmedView(text.at(i));
+        if (line.isEmpty() || line.startsWith(QLatin1Char('['))) continue;
+        QString cleaned = cleanTextLine(line, scratch);
+        addWords(cleaned, scratch, words);
+        text.replace(i, std::move(cleaned));
     }
 }
 
 }  // namespace
 
-void schraapText(LineList& text, SortedLineList& words, int threads) {
+void schraapText(LineList& text, SortedLineList& words) {
     words.clear();
     scrapeTwoSpeakers(text);
     mergeRepeatedSpeakers(text);
-    cleanTextLines(text, words, threads);
+    cleanTextLines(text, words);
 }
 
 QString uniqueWordsCaption(const SortedLineList& words) {
