@@ -126,6 +126,20 @@ protected:
         ASSERT_FALSE(linesOf(window->meWords).isEmpty());
         ASSERT_FALSE(linesOf(window->meError).isEmpty());
     }
+
+    // After a read that failed: the file stays renamed, the lists are empty,
+    // the search line is reset, and everything on screen is as it was.
+    void expectReadFailed(const WindowState& earlier, const QString& chosen,
+                          const QString& renamed) {
+        WindowState expected = earlier;
+        expected.fnText = renamed;
+        expected.fnChecked = chosen;
+        expected.deText.clear();
+        expected.deWoorden.clear();
+        expected.deSprekers.clear();
+        expected.line = -1;
+        expectSame(WindowState::of(*window), expected);
+    }
 };
 
 TEST_F(OpenTest, RenamesToTheOriginalNameAndShowsTheNewPath) {
@@ -361,14 +375,7 @@ TEST_F(OpenTest, BytesThatAreNoUtf8FailTheReadAndLeaveTheScreenAlone) {
             EXPECT_EQ(errors, QStringList{u8(kNoMapping)});
             EXPECT_FALSE(QFileInfo::exists(chosen));
             EXPECT_EQ(readFile(renamed), input.bytes);
-            WindowState expected = earlier;
-            expected.fnText = renamed;
-            expected.fnChecked = chosen;
-            expected.deText.clear();
-            expected.deWoorden.clear();
-            expected.deSprekers.clear();
-            expected.line = -1;
-            expectSame(WindowState::of(*window), expected);
+            expectReadFailed(earlier, chosen, renamed);
         }
     }
 }
@@ -413,14 +420,7 @@ TEST_F(OpenTest, AnEntryThatCannotBeReadFailsWithItsPathInTheMessage) {
         EXPECT_TRUE(errors[0].contains(u8("\"") + renamed + u8("\""))) << errors[0].toStdString();
         EXPECT_FALSE(QFileInfo::exists(chosen) || QFileInfo(chosen).isSymLink());
         EXPECT_TRUE(QFileInfo::exists(renamed) || QFileInfo(renamed).isSymLink());
-        WindowState expected = earlier;
-        expected.fnText = renamed;
-        expected.fnChecked = chosen;
-        expected.deText.clear();
-        expected.deWoorden.clear();
-        expected.deSprekers.clear();
-        expected.line = -1;
-        expectSame(WindowState::of(*window), expected);
+        expectReadFailed(earlier, chosen, renamed);
     }
 }
 
