@@ -12,10 +12,6 @@ qsizetype lineCount(const QPlainTextEdit* memo) {
     return doc->isEmpty() ? 0 : doc->blockCount();
 }
 
-QString line(const QPlainTextEdit* memo, qsizetype i) {
-    return memo->document()->findBlockByNumber(int(i)).text();
-}
-
 QStringList lines(const QPlainTextEdit* memo) {
     QStringList out;
     if (memo->document()->isEmpty()) return out;

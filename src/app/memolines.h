@@ -1,9 +1,7 @@
 #pragma once
 // The lines of a memo (QPlainTextEdit), as the cleaner sees them: a memo's
 // lines are its text cut at line ends, and an empty memo has no lines. A
-// memo is filled in one call with the joined text, never line by line, and
-// a single line is read from its block, so nothing copies the whole text to
-// look at one line.
+// memo is filled in one call with the joined text, never line by line.
 
 #include <QPlainTextEdit>
 #include <QString>
@@ -12,8 +10,6 @@
 namespace vorlix::memo {
 
 qsizetype lineCount(const QPlainTextEdit* memo);
-// Line i; requires 0 <= i < lineCount(memo).
-QString line(const QPlainTextEdit* memo, qsizetype i);
 QStringList lines(const QPlainTextEdit* memo);
 // The lines joined with LF.
 QString text(const QPlainTextEdit* memo);

@@ -24,7 +24,9 @@ QString foldAsciiCase(QStringView s);
 // Moves from line `from` one line at a time (down when forward, up
 // otherwise) and returns the first line within 0..count-1 that holds needle,
 // with its first occurrence. lineAt(i) gives line i and is called only for
-// 0 <= i < count. An empty needle finds nothing.
+// 0 <= i < count. An empty needle finds nothing. This is the search in its
+// plain line-by-line form; the window uses searchJoinedLines, which the
+// tests and the fuzzer hold to the same results.
 template <typename LineAt>
 std::optional<SearchHit> searchLines(qsizetype count, LineAt&& lineAt, qsizetype from, bool forward,
                                      const QString& needle, bool caseSensitive) {
