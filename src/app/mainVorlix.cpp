@@ -40,7 +40,7 @@ TformVorlix::TformVorlix(QWidget* parent)
         palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
     meChecked->setPalette(palette);
     connect(meChecked->document(), &QTextDocument::contentsChange, this,
-            [this] { checkedLinesCurrent_ = false; });
+            &TformVorlix::checkedMemoChanged);
     FormCreate();
 }
 
@@ -66,6 +66,20 @@ void TformVorlix::showPictures() {
         logoPixmap(QStringLiteral(":/images/logo-left.svg"), Image2->minimumSize(), ratio));
     Image1->setPixmap(
         logoPixmap(QStringLiteral(":/images/logo-right.svg"), Image1->minimumSize(), ratio));
+}
+
+void TformVorlix::checkedMemoChanged() {
+    checkedUnedited_ = false;
+    checkedGiven_ = JoinedLines();
+    checkedLinesCurrent_ = false;
+}
+
+void TformVorlix::repaintAfterDialog() {
+    repaint();
+    // The dialog's hiding and the new picture wait in the display
+    // connection's queue until the event loop sends them; send them now,
+    // taking no input, so the user cannot start another command meanwhile.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TformVorlix::FormCreate() {
@@ -123,6 +137,7 @@ void TformVorlix::miOpenClick() {
             return;
         }
         BusyCursor busy;
+        repaintAfterDialog();
         searchLine = -1;
         deWoorden.clear();
         deSprekers.clear();
@@ -130,6 +145,7 @@ void TformVorlix::miOpenClick() {
         deText = readTranscript(fnText);
         memo::setText(meText, deText.joined());
         memo::clear(meChecked);
+        checkedMemoChanged();
         tcData->setCurrentWidget(tiText);
         laOpen->setText(QStringLiteral("Text-file: ") + fnText);
         miCheck->setEnabled(true);
@@ -197,8 +213,10 @@ void TformVorlix::deleteEmptyLines() {
     vorlix::deleteEmptyLines(deText);
     QString text = deText.joined();
     memo::setText(meChecked, text);
-    if (memo::cutsOnlyAtLineFeeds(text)) {
-        checkedLines_ = JoinedLines(std::move(text));
+    checkedGiven_ = JoinedLines(std::move(text));
+    checkedUnedited_ = true;
+    if (memo::cutsOnlyAtLineFeeds(checkedGiven_.text())) {
+        checkedLines_ = checkedGiven_;
         checkedLinesCurrent_ = true;
     }
 }
@@ -215,7 +233,9 @@ void TformVorlix::miSaveClick() {
         fnChecked = SaveDialoog.fileName;
         {
             BusyCursor busy;
-            writeTranscript(fnChecked, memo::lines(meChecked));
+            repaintAfterDialog();
+            writeTranscript(fnChecked,
+                            checkedUnedited_ ? checkedGiven_.lines() : memo::lines(meChecked));
         }
         laSaved->setText(QStringLiteral("Saved as: ") + fnChecked);
     });

@@ -69,13 +69,24 @@ public Q_SLOTS:
     void btRechtsClick();
 
 private:
-    // The lines of meChecked as one text, for a search that does not copy
-    // the memo line by line on every click. Any change of the memo's text
-    // marks them stale; the next search then takes them from the memo.
+    // The lines the last Check gave meChecked, for as long as the user has
+    // not changed the memo since. The memo breaks a line at U+2029, U+FDD0
+    // and U+FDD1 as well, and its own lines would lose those characters;
+    // these are the lines it was given, which Save writes.
+    vorlix::JoinedLines checkedGiven_;
+    bool checkedUnedited_ = false;
+    // The lines of meChecked as the memo breaks them, as one text, for a
+    // search that does not copy the memo line by line on every click. Any
+    // change of the memo's text marks them stale; the next search then takes
+    // them from the memo.
     vorlix::JoinedLines checkedLines_;
     bool checkedLinesCurrent_ = false;
 
     void FormCreate();
     void showPictures();
+    void checkedMemoChanged();
+    // Paints the window at once, where a file dialog has just closed over
+    // it, before long work keeps the event loop from doing so.
+    void repaintAfterDialog();
     void searchChecked();
 };

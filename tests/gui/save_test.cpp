@@ -223,3 +223,64 @@ TEST_F(SaveFailureTest, AFullDisk) {
     expectFailedSaveKeepsEverything(folder + u8("/out.txt"), folder, big);
     EXPECT_EQ(readFile(folder + u8("/out.txt")), QByteArray("\xEF\xBB\xBFold text"));
 }
+
+// The memo starts a new line at U+2029, U+FDD0 and U+FDD1, and its own lines
+// lose the character there. Save writes the lines Check gave it while the
+// user has not changed the memo, so such a line is saved whole; once the
+// user has typed into the memo, Save writes the memo's lines.
+class SaveLineBreakingCharacterTest : public SaveTest {};
+
+TEST_F(SaveLineBreakingCharacterTest, AnUneditedResultKeepsTheCharacter) {
+    const struct {
+        const char* name;
+        QByteArray utf8;
+    } rows[] = {
+        {"U+2029", "\xE2\x80\xA9"},
+        {"U+FDD0", "\xEF\xB7\x90"},
+        {"U+FDD1", "\xEF\xB7\x91"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QByteArray line = "one" + row.utf8 + "two";
+        openText(u8("talk.txt"), line + "\nthree\n");
+        check();
+        ASSERT_GT(vorlix::memo::lineCount(window->meChecked), 2) << "the memo breaks the line";
+        // Showing, resizing and re-wrapping the memo changes none of its text.
+        window->show();
+        window->resize(700, 500);
+        window->chWordWrap->setChecked(false);
+        window->chWordWrap->setChecked(true);
+        QCoreApplication::processEvents();
+        save(path(u8("talk.txt")));
+        EXPECT_TRUE(errors.isEmpty());
+        EXPECT_EQ(readFile(path(u8("talk.txt"))), "\xEF\xBB\xBF" + line + "\nthree");
+        save(path(u8("again.txt")));
+        EXPECT_EQ(readFile(path(u8("again.txt"))), "\xEF\xBB\xBF" + line + "\nthree")
+            << "a second Save writes the same";
+        QFile::remove(path(u8("talk_original.txt")));
+    }
+}
+
+TEST_F(SaveLineBreakingCharacterTest, AfterAnEditTheMemosLinesAreSaved) {
+    openText(u8("talk.txt"), QByteArray("one\xE2\x80\xA9two\nthree\n"));
+    check();
+    QPlainTextEdit* memo = window->meChecked;
+    memo->moveCursor(QTextCursor::End);
+    QTest::keyClicks(memo, u8("!"));
+    save(path(u8("talk.txt")));
+    EXPECT_EQ(readFile(path(u8("talk.txt"))), QByteArray("\xEF\xBB\xBFone\ntwo\nthree!"));
+
+    // A new Check gives the memo its lines again.
+    check();
+    save(path(u8("talk.txt")));
+    EXPECT_EQ(readFile(path(u8("talk.txt"))), QByteArray("\xEF\xBB\xBFone\xE2\x80\xA9two\nthree"));
+}
+
+TEST_F(SaveLineBreakingCharacterTest, AnOpenForgetsTheEarlierResult) {
+    openText(u8("a.txt"), QByteArray("one\xE2\x80\xA9two\n"));
+    check();
+    openText(u8("b.txt"), QByteArray("other\n"));
+    check();
+    save(path(u8("b.txt")));
+    EXPECT_EQ(readFile(path(u8("b.txt"))), QByteArray("\xEF\xBB\xBFother"));
+}
