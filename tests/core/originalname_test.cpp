@@ -1,7 +1,9 @@
 #include "originalname.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -10,6 +12,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include "fusemount.h"
 #include "platformfile.h"
 #include "testutil.h"
 
@@ -203,5 +206,66 @@ TEST_F(RenameNoReplace, ARealRefusalIsNotWorkedAround) {
         EXPECT_FALSE(renameNoReplace(from, to)) << c.name;
         EXPECT_EQ(contentOf(from), QByteArray("spoken")) << c.name;
         EXPECT_FALSE(QFileInfo(to).exists() || QFileInfo(to).isSymLink()) << c.name;
+    }
+}
+
+// A FUSE mount without a no-replace rename and without hard links, as some
+// shared folders are: the kernel itself refuses both, and the rename still
+// moves to a free name and keeps a taken one.
+TEST_F(RenameNoReplace, AMountWithoutNoReplaceRenameOrHardLinks) {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a FUSE file system needs root";
+    struct Mount {
+        const char* name;
+        int renameAnswer;  // what the file system answers the kernel
+        int linkAnswer;
+    };
+    const Mount mounts[] = {
+        {"neither implemented", ENOSYS, ENOSYS},
+        {"links not permitted", ENOSYS, EPERM},
+        {"neither supported", EINVAL, EOPNOTSUPP},
+    };
+    for (const Mount& m : mounts) {
+        SCOPED_TRACE(m.name);
+        const QString backing = path(m.name) + u8(".backing");
+        const QString mountPoint = path(m.name);
+        ASSERT_TRUE(QDir().mkdir(backing) && QDir().mkdir(mountPoint));
+        FuseMount fuse(backing, mountPoint, m.renameAnswer, m.linkAnswer);
+        if (!fuse.failed().isEmpty()) GTEST_SKIP() << fuse.failed().toStdString();
+        const auto at = [&](const char* name) { return mountPoint + u8("/") + u8(name); };
+        const auto name = [&](const char* n) { return QFile::encodeName(at(n)); };
+
+        // The kernel refuses both for real.
+        writeFile(at("probe"), "x");
+        EXPECT_NE(::renameat2(AT_FDCWD, name("probe"), AT_FDCWD, name("probe2"), RENAME_NOREPLACE),
+                  0);
+        EXPECT_NE(::link(name("probe"), name("probe2")), 0);
+        EXPECT_FALSE(QFileInfo(at("probe2")).exists());
+
+        writeFile(at("talk.txt"), "spoken");
+        EXPECT_TRUE(renameNoReplace(at("talk.txt"), at("talk_original.txt")));
+        EXPECT_FALSE(QFileInfo(at("talk.txt")).exists());
+        EXPECT_EQ(contentOf(at("talk_original.txt")), QByteArray("spoken"));
+
+        ASSERT_TRUE(QDir().mkdir(at("folder.txt")));
+        EXPECT_TRUE(renameNoReplace(at("folder.txt"), at("folder_original.txt")));
+        EXPECT_TRUE(QFileInfo(at("folder_original.txt")).isDir());
+
+        EXPECT_FALSE(renameNoReplace(at("gone.txt"), at("gone_original.txt")));
+
+        writeFile(at("again.txt"), "new");
+        writeFile(at("again_original.txt"), "kept");
+        EXPECT_FALSE(renameNoReplace(at("again.txt"), at("again_original.txt")));
+        EXPECT_EQ(contentOf(at("again.txt")), QByteArray("new"));
+        EXPECT_EQ(contentOf(at("again_original.txt")), QByteArray("kept"));
+
+        ASSERT_TRUE(QDir().mkdir(at("dir_original.txt")));
+        ASSERT_TRUE(QFile::link(u8("nowhere"), at("link_original.txt")));
+        writeFile(at("dir.txt"), "new");
+        writeFile(at("link.txt"), "new");
+        EXPECT_FALSE(renameNoReplace(at("dir.txt"), at("dir_original.txt")));
+        EXPECT_FALSE(renameNoReplace(at("link.txt"), at("link_original.txt")));
+        EXPECT_TRUE(QFileInfo(at("dir_original.txt")).isDir());
+        EXPECT_TRUE(QFileInfo(at("link_original.txt")).isSymLink());
+        EXPECT_EQ(contentOf(at("link.txt")), QByteArray("new"));
     }
 }
