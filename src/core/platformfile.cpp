@@ -6,24 +6,72 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 namespace vorlix {
 
+namespace {
+
+RenameFaults faults;
+
+#if defined(Q_OS_LINUX)
+
+int renameKeepingTarget(const char* from, const char* to) {
+    if (faults.noReplaceRename != 0) {
+        errno = faults.noReplaceRename;
+        return -1;
+    }
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+
+int hardLink(const char* from, const char* to) {
+    if (faults.hardLink != 0) {
+        errno = faults.hardLink;
+        return -1;
+    }
+    return ::link(from, to);
+}
+
+// The errors by which a file system says it lacks the call altogether, as
+// opposed to refusing this rename. EINVAL is how the kernel answers a rename
+// flag the file system does not know; EPERM is how it answers a hard link on
+// one without them.
+bool noReplaceRenameUnsupported(int error) {
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+bool hardLinkUnsupported(int error) {
+    return error == EPERM || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+#endif
+
+}  // namespace
+
+void setRenameFaultsForTesting(const RenameFaults& f) {
+    faults = f;
+}
+
 bool renameNoReplace(const QString& from, const QString& to) {
 #if defined(Q_OS_LINUX)
     const QByteArray src = QFile::encodeName(from);
     const QByteArray dst = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
+    if (renameKeepingTarget(src.constData(), dst.constData()) == 0) return true;
+    if (!noReplaceRenameUnsupported(errno)) return false;
     // The file system cannot refuse a replace in the rename itself: a hard
     // link refuses an existing name just as atomically.
-    if (::link(src.constData(), dst.constData()) != 0) return false;
-    if (::unlink(src.constData()) == 0) return true;
-    ::unlink(dst.constData());
-    return false;
+    if (hardLink(src.constData(), dst.constData()) == 0) {
+        if (::unlink(src.constData()) == 0) return true;
+        ::unlink(dst.constData());
+        return false;
+    }
+    if (!hardLinkUnsupported(errno)) return false;
+    // Neither: the best left is to look first. lstat, so that a dangling
+    // link at the new name counts as taken too.
+    struct stat st {};
+    if (::lstat(dst.constData(), &st) == 0 || errno != ENOENT) return false;
+    return ::rename(src.constData(), dst.constData()) == 0;
 #else
     // Qt's own rename refuses an existing target; on the other desktops it
     // uses the platform's no-replace rename where there is one.

@@ -1,8 +1,13 @@
 #include "transcriptfile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <cerrno>
 
 #include "vorlixerror.h"
 
@@ -14,6 +19,33 @@ const QByteArray kBom("\xEF\xBB\xBF", 3);
 
 [[noreturn]] void fail(const QString& what, const QString& path, const QString& reason) {
     throw VorlixError(QStringLiteral("%1 \"%2\": %3").arg(what, path, reason));
+}
+
+struct FileCloser {
+    int fd;
+    ~FileCloser() { ::close(fd); }
+};
+
+// Reads fd to its end. The size is only where to start: the file may grow or
+// shrink while it is read, and what the reads return is what counts.
+QByteArray readToEnd(int fd, qint64 sizeHint, const QString& path) {
+    QByteArray bytes;
+    // One byte more than the size, so the read that finds the end needs no
+    // larger buffer.
+    bytes.resize(qsizetype(qMax<qint64>(sizeHint, 0)) + 1);
+    qsizetype done = 0;
+    for (;;) {
+        if (done == bytes.size()) bytes.resize(done + qMax<qsizetype>(done / 2, 64 * 1024));
+        const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(QStringLiteral("Cannot read file"), path, qt_error_string(errno));
+        }
+        done += n;
+    }
+    bytes.resize(done);
+    return bytes;
 }
 
 }  // namespace
@@ -40,20 +72,30 @@ LineList decodeTranscript(const QByteArray& bytes) {
     // One stateless call over the whole buffer: only then does a sequence cut
     // off at the end count as an error, and a byte-order mark that is not the
     // very first one stays as U+FEFF.
-    QStringDecoder decoder(QStringDecoder::Utf8,
-                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
     const QString text = decoder.decode(body);
     if (decoder.hasError()) throw VorlixError(QString::fromLatin1(kNoMappingMessage));
     return splitLines(text);
 }
 
 LineList readTranscript(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) fail(QStringLiteral("Cannot open file"), path, file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        fail(QStringLiteral("Cannot read file"), path, file.errorString());
-    return decodeTranscript(bytes);
+    const QByteArray name = QFile::encodeName(path);
+    const QString cannotOpen = QStringLiteral("Cannot open file");
+    // Look before opening: opening a device can act by itself (a watchdog
+    // starts, a tape rewinds), and a FIFO or /dev/zero must never be read.
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0) fail(cannotOpen, path, qt_error_string(errno));
+    if (!S_ISREG(st.st_mode)) fail(cannotOpen, path, QStringLiteral("not a regular file"));
+    // The name may have been given to something else since: non-blocking, so
+    // a FIFO put there cannot hold the open, and checked again on the
+    // descriptor that is read.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) fail(cannotOpen, path, qt_error_string(errno));
+    const FileCloser closer{fd};
+    if (::fstat(fd, &st) != 0) fail(cannotOpen, path, qt_error_string(errno));
+    if (!S_ISREG(st.st_mode)) fail(cannotOpen, path, QStringLiteral("not a regular file"));
+    return decodeTranscript(readToEnd(fd, st.st_size, path));
 }
 
 QByteArray encodeTranscript(const QStringList& lines) {

@@ -30,8 +30,11 @@ LineList decodeTranscript(const QByteArray& bytes);
 // Cuts decoded text into lines by the input rule.
 LineList splitLines(QStringView text);
 
-// Reads the file at path; throws VorlixError naming the path and the system's
-// reason when it cannot be read, or the decoding error.
+// Reads the regular file at path (a link to one counts) to its end. Anything
+// else (a folder, a FIFO, a device) is refused, never read and never waited
+// on: "Cannot open file "<path>": not a regular file". Throws VorlixError
+// naming the path and the system's reason when the file cannot be opened
+// ("Cannot open file") or read ("Cannot read file"), or the decoding error.
 LineList readTranscript(const QString& path);
 
 // The bytes of the output file for these lines.

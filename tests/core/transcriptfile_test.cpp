@@ -3,12 +3,21 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
+#include <functional>
 
+#include "readguard.h"
 #include "testutil.h"
 #include "vorlixerror.h"
 
@@ -167,6 +176,124 @@ TEST_F(TranscriptFiles, AnUnreadableFileNamesThePathAndTheReason) {
     const QString message = errorOf([&] { readTranscript(locked); });
     EXPECT_TRUE(message.contains(locked)) << message.toStdString();
     EXPECT_TRUE(message.contains(QStringLiteral("Permission denied"))) << message.toStdString();
+}
+
+namespace {
+
+QString notRegular(const QString& path) {
+    return QStringLiteral("Cannot open file \"%1\": not a regular file").arg(path);
+}
+
+// The system's reason when a call that makes an entry fails, else empty.
+QString madeOr(int result) {
+    return result == 0 ? QString() : QString::fromLocal8Bit(std::strerror(errno));
+}
+
+QString makeFifo(const QString& p) {
+    return madeOr(::mkfifo(QFile::encodeName(p), 0600));
+}
+
+QString makeLink(const QString& target, const QString& p) {
+    return madeOr(::symlink(QFile::encodeName(target), QFile::encodeName(p)));
+}
+
+QString makeSocket(const QString& p) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0) return QString::fromLocal8Bit(std::strerror(errno));
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(p);
+    if (size_t(name.size()) >= sizeof addr.sun_path) return QStringLiteral("path too long");
+    std::memcpy(addr.sun_path, name.constData(), size_t(name.size()));
+    const QString made = madeOr(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr));
+    ::close(fd);  // the name stays, as a socket no one listens on
+    return made;
+}
+
+}  // namespace
+
+// Anything but a regular file is refused before a byte of it is read: a FIFO
+// with no writer would hold the read for ever, /dev/zero would fill memory.
+TEST_F(TranscriptFiles, RefusesWhatIsNotARegularFile) {
+    struct Case {
+        const char* name;
+        std::function<QString(const QString&)> make;
+    };
+    const QString fifo = path("fifo");
+    ASSERT_EQ(makeFifo(fifo), QString());
+    const Case cases[] = {
+        {"a FIFO", makeFifo},
+        {"a link to a FIFO", [&](const QString& p) { return makeLink(fifo, p); }},
+        {"a folder", [](const QString& p) { return madeOr(::mkdir(QFile::encodeName(p), 0700)); }},
+        {"a link to a folder", [&](const QString& p) { return makeLink(dir_.path(), p); }},
+        {"a link to /dev/zero", [](const QString& p) { return makeLink(u8("/dev/zero"), p); }},
+        {"a link to /dev/null", [](const QString& p) { return makeLink(u8("/dev/null"), p); }},
+        {"a socket", makeSocket},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString p = path("X%1.txt").arg(++n);
+        ASSERT_EQ(c.make(p), QString()) << c.name;
+        QString message;
+        bool unblocked = false;
+        {
+            ReadGuard guard(p);
+            message = errorOf([&] { readTranscript(p); });
+            unblocked = guard.unblocked();
+        }
+        EXPECT_EQ(message, notRegular(p)) << c.name;
+        EXPECT_FALSE(unblocked) << c.name << ": the read waited on the FIFO";
+    }
+}
+
+TEST_F(TranscriptFiles, RefusesADeviceNode) {
+    const QString p = path("zero.txt");
+    // The numbers of /dev/zero: a device that never ends.
+    const QString made = madeOr(::mknod(QFile::encodeName(p), S_IFCHR | 0600, makedev(1, 5)));
+    if (!made.isEmpty()) GTEST_SKIP() << "cannot make a device node here: " << made.toStdString();
+    ReadGuard guard;
+    EXPECT_EQ(errorOf([&] { readTranscript(p); }), notRegular(p));
+}
+
+// The size a file states is only where the read starts: the kernel's own
+// files state 0 or a page and hold something else, as a file that grows or
+// shrinks while it is read does.
+TEST(ReadTranscript, ReadsToTheEndWhateverTheSizeSays) {
+    struct Case {
+        const char* path;
+        std::function<void(const QStringList&)> expect;
+    };
+    const Case cases[] = {
+        {"/proc/self/status",  // states 0 bytes, holds far more
+         [](const QStringList& lines) {
+             ASSERT_GT(lines.size(), 5);
+             EXPECT_TRUE(lines.first().startsWith(u8("Name:"))) << lines.first().toStdString();
+             EXPECT_TRUE(lines.last().startsWith(u8("nonvoluntary_ctxt_switches:")))
+                 << lines.last().toStdString();
+         }},
+        {"/sys/devices/system/cpu/online",  // states a page, holds a few bytes
+         [](const QStringList& lines) {
+             QFile file(u8("/sys/devices/system/cpu/online"));
+             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+             EXPECT_EQ(lines, QString::fromLatin1(file.readAll()).split(u'\n', Qt::SkipEmptyParts));
+         }},
+    };
+    std::string missing;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        if (!QFileInfo::exists(u8(c.path))) {
+            missing += std::string(" ") + c.path;
+            continue;
+        }
+        c.expect(readTranscript(u8(c.path)).toStringList());
+    }
+    if (!missing.empty()) GTEST_SKIP() << "not on this machine:" << missing;
+}
+
+TEST(ReadTranscript, AFailedReadNamesThePathAndTheReason) {
+    // A process's own memory, read from address 0, which is never mapped.
+    EXPECT_EQ(errorOf([] { readTranscript(u8("/proc/self/mem")); }),
+              u8("Cannot read file \"/proc/self/mem\": Input/output error"));
 }
 
 TEST(EncodeTranscript, ByteOrderMarkThenLinesJoinedByLf) {

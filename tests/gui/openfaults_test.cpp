@@ -1,12 +1,22 @@
 // Real faults around Open and a Save after it: the chosen file gone before
-// the rename, a folder that refuses the rename, the input's folder gone
-// before the Save. The user keeps every file, is told what failed, and the
-// window goes on working.
+// the rename, a folder that refuses the rename, something that is not a
+// regular file, a file system without the safe ways to rename, the input's
+// folder gone before the Save. The user keeps every file, is told what
+// failed, and the window goes on working.
+
+#include <errno.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <QDir>
+#include <cstring>
 
 #include "faultutil.h"
+#include "platformfile.h"
+#include "readguard.h"
 #include "windowfixture.h"
+#include "windowstate.h"
 
 namespace {
 
@@ -58,6 +68,85 @@ TEST_F(OpenFaultTest, AFolderThatRefusesTheRenameKeepsTheFile) {
     expectRenameFailedOver({}, chosen);
     EXPECT_EQ(entriesOf(folder), QStringList{u8("talk.txt")});
     EXPECT_EQ(readFile(chosen), QByteArray("spoken\n"));
+}
+
+// The system's reason when a call that makes an entry fails, else empty.
+QString madeOr(int result) {
+    return result == 0 ? QString() : QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Open renames what was chosen, then refuses to read it: a FIFO must not
+// freeze the window, a device must not be read until memory runs out.
+TEST_F(OpenFaultTest, SomethingThatIsNotARegularFileIsRenamedAndRefused) {
+    struct Row {
+        const char* what;
+        std::function<QString(const QByteArray&)> make;  // the reason it was refused, if it was
+    };
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const Row rows[] = {
+        {"a FIFO", [](const QByteArray& p) { return madeOr(::mkfifo(p, 0600)); }},
+        {"a link to /dev/zero",
+         [](const QByteArray& p) { return madeOr(::symlink("/dev/zero", p)); }},
+        {"a link to a folder",
+         [&](const QByteArray& p) { return madeOr(::symlink(folder.constData(), p)); }},
+        {"a device node with the numbers of /dev/zero",
+         [](const QByteArray& p) { return madeOr(::mknod(p, S_IFCHR | 0600, makedev(1, 5))); }},
+    };
+    openText(u8("first.txt"), QByteArray("[Speaker: SP_1] hello there\nYes [pause\n"));
+    check();
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(u8("; ")).toStdString();
+    std::string refused;
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        errors.clear();
+        const QString chosen = path(QStringLiteral("X%1.txt").arg(++n));
+        const QString renamed = path(QStringLiteral("X%1_original.txt").arg(n));
+        if (const QString why = row.make(QFile::encodeName(chosen)); !why.isEmpty()) {
+            refused += std::string("; ") + row.what + ": " + why.toStdString();
+            continue;
+        }
+        const WindowState earlier = WindowState::of(*window);
+        bool unblocked = false;
+        {
+            ReadGuard guard(renamed);
+            open(chosen);
+            unblocked = guard.unblocked();
+        }
+        EXPECT_FALSE(unblocked) << "the read waited on the FIFO";
+        EXPECT_EQ(errors,
+                  QStringList{u8("Cannot open file \"") + renamed + u8("\": not a regular file")});
+        EXPECT_FALSE(QFileInfo(chosen).exists() || QFileInfo(chosen).isSymLink());
+        EXPECT_TRUE(QFileInfo(renamed).exists() || QFileInfo(renamed).isSymLink());
+        expectReadFailedOver(*window, earlier, chosen, renamed);
+    }
+    // The window goes on: the next Open works.
+    errors.clear();
+    openText(u8("next.txt"), QByteArray("next\n"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u8("; ")).toStdString();
+    EXPECT_EQ(linesOf(window->meText), QStringList{u8("next")});
+    if (!refused.empty()) GTEST_SKIP() << "refused here" << refused;
+}
+
+// Where the file system has neither a no-replace rename nor hard links, Open
+// still renames, and still never replaces an "_original.txt" left before.
+TEST_F(OpenFaultTest, AFileSystemWithoutSafeRenamesStillOpensAndKeepsTheOriginal) {
+    vorlix::setRenameFaultsForTesting({EINVAL, EPERM});
+    undo.push_back([] { vorlix::setRenameFaultsForTesting({}); });
+
+    const QString chosen = writeFile(u8("talk.txt"), QByteArray("first take\n"));
+    const QString renamed = path(u8("talk_original.txt"));
+    open(chosen);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u8("; ")).toStdString();
+    EXPECT_EQ(window->laOpen->text(), u8("Text-file: ") + renamed);
+    EXPECT_EQ(linesOf(window->meText), QStringList{u8("first take")});
+    EXPECT_EQ(entriesOf(dir.path()), QStringList{u8("talk_original.txt")});
+
+    writeFile(u8("talk.txt"), QByteArray("second take\n"));
+    open(chosen);
+    expectRenameFailedOver({u8("first take")}, chosen);
+    EXPECT_EQ(readFile(chosen), QByteArray("second take\n"));
+    EXPECT_EQ(readFile(renamed), QByteArray("first take\n"));
 }
 
 TEST_F(OpenFaultTest, SaveAfterTheInputsFolderIsGoneReportsThePathAndKeepsTheWindow) {
