@@ -8,6 +8,7 @@
 #include "cleanup.h"
 #include "errorbox.h"
 #include "explanation.h"
+#include "formmeasures.h"
 #include "imagelijst.h"
 #include "memolines.h"
 #include "menubarstyle.h"
@@ -32,6 +33,7 @@ TformVorlix::TformVorlix(QWidget* parent)
       OpenDialoog(FileDialog::Mode::Open, QStringLiteral("Text-files|*.txt|all files|*.*")),
       SaveDialoog(FileDialog::Mode::Save, QStringLiteral("Text-files|*.txt|All files|*.*")) {
     setupUi(this);
+    holdFormMeasures(*this);
     formVorlix = this;
     showPictures();
     // The hit stays visible in its own colours while the focus is in the search bar.

@@ -1,8 +1,11 @@
 // The search bar over "Text (checked)": scripts of clicks, each with what the
 // memo must then select, or the line the search must remember after a miss.
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 #include <QTextBlock>
+#include <functional>
 #include <variant>
 
 #include "windowfixture.h"
@@ -248,4 +251,38 @@ TEST_F(SearchTest, OpenResetsTheLineAndKeepsTheText) {
     window->btRechts->click();
     EXPECT_EQ(searchLine, 0);
     EXPECT_EQ(window->meChecked->textCursor().selectedText(), u8("dog"));
+}
+
+TEST_F(SearchTest, ASearchTextLongerThanAnEditFieldsDefaultLimitIsSearchedWhole) {
+    // A line edit keeps 32,767 characters unless told otherwise. The first
+    // line holds only the needle's first 32,767 characters: a field that cut
+    // the needle there would find it on that line.
+    const QString head(32767, QLatin1Char('a'));
+    const QString needle = head + u8("b tail");
+    vorlix::memo::setText(window->meChecked,
+                          head + u8("c\nxy ") + needle + u8(" z\n") + needle.toUpper());
+    struct Entry {
+        const char* how;
+        std::function<void(QLineEdit*)> enter;
+    };
+    const Entry entries[] = {
+        {"set", [&](QLineEdit* field) { field->setText(needle); }},
+        {"pasted",
+         [&](QLineEdit* field) {
+             QGuiApplication::clipboard()->setText(u8("  ") + needle + u8("  "));
+             field->clear();
+             QTest::keySequence(field, QKeySequence::Paste);
+         }},
+    };
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(e.how);
+        e.enter(window->edZoek);
+        // Compared whole, reported by length: the texts are too long to print.
+        const QString field = window->edZoek->text().trimmed();
+        EXPECT_TRUE(field == needle) << "the field holds " << field.size() << " characters";
+        window->btZoek->click();
+        expectSelection(Hit{1, 3, int(needle.size())});
+        window->btRechts->click();
+        EXPECT_EQ(searchLine, -1) << "the upper-case line holds it only without case";
+    }
 }
