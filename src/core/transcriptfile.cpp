@@ -1,9 +1,9 @@
 #include "transcriptfile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
+#include "filereplace.h"
 #include "vorlixerror.h"
 
 namespace vorlix {
@@ -40,8 +40,8 @@ LineList decodeTranscript(const QByteArray& bytes) {
     // One stateless call over the whole buffer: only then does a sequence cut
     // off at the end count as an error, and a byte-order mark that is not the
     // very first one stays as U+FEFF.
-    QStringDecoder decoder(QStringDecoder::Utf8,
-                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
     const QString text = decoder.decode(body);
     if (decoder.hasError()) throw VorlixError(QString::fromLatin1(kNoMappingMessage));
     return splitLines(text);
@@ -49,7 +49,8 @@ LineList decodeTranscript(const QByteArray& bytes) {
 
 LineList readTranscript(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) fail(QStringLiteral("Cannot open file"), path, file.errorString());
+    if (!file.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("Cannot open file"), path, file.errorString());
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         fail(QStringLiteral("Cannot read file"), path, file.errorString());
@@ -61,24 +62,7 @@ QByteArray encodeTranscript(const QStringList& lines) {
 }
 
 void writeTranscript(const QString& path, const QStringList& lines) {
-    const QByteArray bytes = encodeTranscript(lines);
-    QSaveFile file(path);
-    // Unbuffered, so that a full disk fails in write() and not silently in
-    // commit(), which could otherwise report success over an empty file.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        fail(QStringLiteral("Cannot create file"), path, file.errorString());
-    // A full disk first takes part of the data without an error; only the
-    // next write fails and says why, so keep writing until that happens.
-    for (qsizetype done = 0; done < bytes.size();) {
-        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
-        if (written <= 0) {
-            const QString reason = file.errorString();
-            file.cancelWriting();
-            fail(QStringLiteral("Cannot write file"), path, reason);
-        }
-        done += written;
-    }
-    if (!file.commit()) fail(QStringLiteral("Cannot write file"), path, file.errorString());
+    replaceFileContents(path, encodeTranscript(lines));
 }
 
 }  // namespace vorlix

@@ -202,8 +202,16 @@ TEST_F(SaveFailureTest, AFolderThatIsNotWritable) {
         probe.remove();
         GTEST_SKIP() << "the immutable folder still takes new files here";
     }
-    expectFailedSaveKeepsEverything(folder + u8("/out.txt"), folder, u8("new text"));
+    // No new file can be made there...
+    expectFailedSaveKeepsEverything(folder + u8("/new.txt"), folder, u8("new text"));
     EXPECT_EQ(readFile(folder + u8("/out.txt")), QByteArray("\xEF\xBB\xBFold text"));
+    // ...but the file that is there can still be written, in place.
+    showChecked(u8("new text"));
+    save(folder + u8("/out.txt"));
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(readFile(folder + u8("/out.txt")), QByteArray("\xEF\xBB\xBFnew text"));
+    EXPECT_EQ(entriesOf(folder), QStringList{u8("out.txt")});
+    EXPECT_EQ(window->laSaved->text(), u8("Saved as: ") + folder + u8("/out.txt"));
 }
 
 TEST_F(SaveFailureTest, AFullDisk) {
