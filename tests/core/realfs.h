@@ -134,10 +134,14 @@ public:
             for (int i = 0; i < 32; ++i)
                 if (image.write(zeros) != zeros.size()) return image.errorString();
         }
-        // nodiscard: mkfs would otherwise hand the whole image back at once.
+        // mkfs would hand the whole image back (discard) and punch holes
+        // where it zeroes the journal and the inode tables: keep the zeros
+        // written above instead, so those blocks stay stored. Blocks of one
+        // page each, so that fstrim can give back every free one.
         if (const QString e =
                 run({QStringLiteral("mkfs.ext4"), QStringLiteral("-q"), QStringLiteral("-F"),
-                     QStringLiteral("-E"), QStringLiteral("nodiscard"), image_});
+                     QStringLiteral("-b"), QStringLiteral("4096"), QStringLiteral("-E"),
+                     QStringLiteral("nodiscard,lazy_itable_init=1,lazy_journal_init=1"), image_});
             !e.isEmpty())
             return e;
         return mountFs();
@@ -167,6 +171,8 @@ public:
     }
 
 private:
+    // noinit_itable: the kernel would otherwise zero the inode tables later,
+    // again by punching holes.
     QString mountFs() {
         QString said;
         if (const QString e = run({QStringLiteral("losetup"), QStringLiteral("--find"),
@@ -175,7 +181,9 @@ private:
             !e.isEmpty())
             return e;
         loop_ = said.split(QLatin1Char('\n')).last().trimmed();
-        if (const QString e = run({QStringLiteral("mount"), loop_, fs_}); !e.isEmpty()) {
+        if (const QString e = run({QStringLiteral("mount"), QStringLiteral("-o"),
+                                   QStringLiteral("noinit_itable"), loop_, fs_});
+            !e.isEmpty()) {
             detach();
             return e;
         }
