@@ -176,7 +176,13 @@ void openPlace(Place& place, const QString& path) {
         folder = slash == 0 ? QByteArray("/") : place.encoded.left(slash);
         place.name = place.encoded.mid(slash + 1);
     }
-    if (place.name.isEmpty() || place.name == "." || place.name == "..") cannotCreate(path, EISDIR);
+    if (place.name.isEmpty() || place.name == "." || place.name == "..") {
+        // A path that ends in a slash, "." or "..": it names a folder, or
+        // nothing that a file could be made at.
+        struct stat st;
+        if (::stat(place.encoded.constData(), &st) != 0) cannotCreate(path, errno);
+        cannotCreate(path, S_ISDIR(st.st_mode) ? EISDIR : ENOTDIR);
+    }
     place.dir.reset(openAt(AT_FDCWD, folder.constData(), O_RDONLY | O_DIRECTORY));
     place.dirSyncable = place.dir.valid();
     // A folder that may be searched but not read still takes files; it just
@@ -411,18 +417,21 @@ void writeInPlace(const Place& place, const QByteArray& bytes) {
             (unsigned long long)fs.f_bavail * fs.f_frsize + (unsigned long long)st.st_blocks * 512;
         if ((unsigned long long)bytes.size() > room) cannotWrite(place.path, ENOSPC);
     }
-    const auto restore = [&](int err) {
-        putContents(fd.get(), old, old.size());
+    // Puts back the first `touched` old bytes and the old length.
+    const auto restore = [&](int err, qsizetype touched) {
+        putContents(fd.get(), old, touched);
         cannotWrite(place.path, err);
     };
     // What goes beyond the old end is written and synced first: should the
     // device fail on the blocks it has to find for it, the old bytes are
-    // still untouched. Only then are the old blocks written over.
+    // still untouched and cutting the file back is all it takes. Only then
+    // are the old blocks written over.
     if (bytes.size() > old.size() && (!writeAllAt(fd.get(), bytes.constData() + old.size(),
                                                   bytes.size() - old.size(), off_t(old.size())) ||
                                       !syncFd(fd.get())))
-        restore(errno);
-    if (!putContents(fd.get(), bytes, std::min(bytes.size(), old.size()))) restore(errno);
+        restore(errno, 0);
+    if (!putContents(fd.get(), bytes, std::min(bytes.size(), old.size())))
+        restore(errno, old.size());
     if (!fd.close()) cannotWrite(place.path, errno);
 }
 

@@ -13,20 +13,25 @@
 //   not reached through a symbolic link: a new file is written beside it in
 //   the same folder, with the old file's group, permission bits and extended
 //   attributes (ACLs included), synced, and renamed over it in one step. On
-//   failure the old file is untouched and no temporary file is left. When the
-//   new file cannot be made or cannot take all of that (the folder takes no
-//   new file, the group or an attribute is refused), or the name cannot be
-//   replaced (a mount point), the file is written in place as below.
+//   failure the old file is untouched and no temporary file is left. Where
+//   the file system has unnamed files, the new file gets a name only once it
+//   is whole and synced, so even a killed process leaves none behind.
+//   When the new file cannot be made or cannot take all of that (the folder
+//   takes no new file, the group or an attribute is refused), or the name
+//   cannot be replaced (a mount point, an immutable or append-only file),
+//   the file is written in place as below.
 // - Any other regular file (several hard links, another owner, reached
 //   through a symbolic link): the file itself is overwritten, so that its
 //   links, owner and attributes stay. The path is opened as it stands, so the
 //   kernel's rules on links in shared folders apply. Before anything is
 //   written, the new bytes must fit in the free space plus what the file
-//   already takes, and its old bytes are read into memory; the new bytes go
-//   over the old ones, then the rest is cut off, then the file is synced. If
-//   writing, cutting or syncing fails, the old bytes are written back and
-//   synced before the error is raised. Reading the old bytes needs read
-//   access: a file that may be written but not read is refused.
+//   already takes, and its old bytes are read into memory. What goes beyond
+//   the old end is written and synced first; then the new bytes go over the
+//   old ones, the rest is cut off and the file is synced, so blocks it holds
+//   are reused, not allocated anew. If writing, cutting or syncing fails, the
+//   old bytes and length are put back and synced before the error is raised.
+//   Reading the old bytes needs read access: a file that may be written but
+//   not read is refused.
 // - A folder, a FIFO, a device or a socket, also through a link, or a link to
 //   nothing: refused before anything is opened for writing; nothing changes,
 //   and a FIFO is never opened, so nothing waits for a reader.

@@ -209,6 +209,7 @@ TEST_F(FileReplace, KeepsWhatHangsOnTheFile) {
         QString path;
         QStringList sameFile;  // further names that must show the new bytes
         QString skip;
+        bool replaced = false;  // a new file takes the name in one step
     };
     struct Case {
         const char* name;
@@ -223,18 +224,18 @@ TEST_F(FileReplace, KeepsWhatHangsOnTheFile) {
     const Case cases[] = {
         {"its own file, read-write for its owner only",
          [&](const QString& f) {
-             return Target{file(f, 0600), {}, {}};
+             return Target{file(f, 0600), {}, {}, true};
          }},
         {"its own file, wider open than new files are made",
          [&](const QString& f) {
-             return Target{file(f, 0666), {}, {}};
+             return Target{file(f, 0666), {}, {}, true};
          }},
         {"its own file with another group",
          [&](const QString& f) {
              const QString p = file(f, 0640);
              if (!root) return Target{p, {}, u8("giving a file any group needs root")};
              EXPECT_EQ(::chown(encoded(p).constData(), uid_t(-1), groupId("nogroup")), 0);
-             return Target{p, {}, {}};
+             return Target{p, {}, {}, true};
          }},
         {"a file with a second name",
          [&](const QString& f) {
@@ -255,7 +256,7 @@ TEST_F(FileReplace, KeepsWhatHangsOnTheFile) {
              const QString p = file(f, 0644);
              if (::setxattr(encoded(p).constData(), "user.interview", "third", 5, 0) != 0)
                  return Target{p, {}, u8("no user attributes here")};
-             return Target{p, {}, {}};
+             return Target{p, {}, {}, true};
          }},
         {"a file with an access ACL",
          [&](const QString& f) {
@@ -268,7 +269,7 @@ TEST_F(FileReplace, KeepsWhatHangsOnTheFile) {
              if (::setxattr(encoded(p).constData(), "system.posix_acl_access", acl.constData(),
                             size_t(acl.size()), 0) != 0)
                  return Target{p, {}, u8("no ACLs here")};
-             return Target{p, {}, {}};
+             return Target{p, {}, {}, true};
          }},
         {"a file without the ACL that its folder now gives new files",
          [&](const QString& f) {
@@ -281,7 +282,7 @@ TEST_F(FileReplace, KeepsWhatHangsOnTheFile) {
              if (::setxattr(encoded(f).constData(), "system.posix_acl_default", acl.constData(),
                             size_t(acl.size()), 0) != 0)
                  return Target{p, {}, u8("no ACLs here")};
-             return Target{p, {}, {}};
+             return Target{p, {}, {}, true};
          }},
         {"a symbolic link to a file in another folder",
          [&](const QString& f) {
@@ -304,6 +305,8 @@ TEST_F(FileReplace, KeepsWhatHangsOnTheFile) {
         }
         const Look before = lookOf(t.path);
         const QStringList entries = entriesOf(f);
+        struct stat old;
+        ASSERT_EQ(::stat(encoded(t.path).constData(), &old), 0);
         const QString error = errorOf([&] { replaceFileContents(t.path, kNew); });
         EXPECT_EQ(error, QString());
         EXPECT_EQ(contentOf(t.path), kNew);
@@ -311,6 +314,9 @@ TEST_F(FileReplace, KeepsWhatHangsOnTheFile) {
             EXPECT_EQ(contentOf(other), kNew) << other.toStdString();
         EXPECT_EQ(lookOf(t.path), before);
         EXPECT_EQ(entriesOf(f), entries);
+        struct stat now;
+        ASSERT_EQ(::stat(encoded(t.path).constData(), &now), 0);
+        EXPECT_EQ(now.st_ino != old.st_ino, t.replaced) << "a new file took the name";
     }
     if (!skipped.isEmpty()) GTEST_SKIP() << skipped.join(u8("; ")).toStdString();
 }
@@ -345,6 +351,7 @@ TEST_F(FileReplace, RefusesWhatIsNoFile) {
     const int reader = ::open(encoded(readFifo).constData(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
     ASSERT_TRUE(QDir(dir_.path()).mkpath(u8("box/inside")));
+    ASSERT_TRUE(writeFile(path(u8("plain.txt")), kOld));
     const QString socketPath = path(u8("socket"));
     const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un addr{};
@@ -370,6 +377,7 @@ TEST_F(FileReplace, RefusesWhatIsNoFile) {
     } cases[] = {
         {"a folder", path(u8("box")), "Is a directory"},
         {"a folder named with a slash at the end", path(u8("box/")), "Is a directory"},
+        {"a file named with a slash at the end", path(u8("plain.txt/")), "Not a directory"},
         {"a FIFO that nobody reads", fifo, "not a regular file"},
         {"a FIFO that is being read", readFifo, "not a regular file"},
         {"a socket", socketPath, "not a regular file"},
@@ -391,6 +399,7 @@ TEST_F(FileReplace, RefusesWhatIsNoFile) {
         EXPECT_EQ(lookOf(c.target), before);
     }
     EXPECT_EQ(entriesOf(path(u8("box"))), QStringList{u8("inside")});
+    EXPECT_EQ(contentOf(path(u8("plain.txt"))), kOld);
     char byte;
     EXPECT_LE(::read(reader, &byte, 1), 0) << "the FIFO's reader got bytes";
     ::close(reader);
