@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <cerrno>
 
+#include "filereplace.h"
 #include "vorlixerror.h"
 
 namespace vorlix {
@@ -103,24 +103,7 @@ QByteArray encodeTranscript(const QStringList& lines) {
 }
 
 void writeTranscript(const QString& path, const QStringList& lines) {
-    const QByteArray bytes = encodeTranscript(lines);
-    QSaveFile file(path);
-    // Unbuffered, so that a full disk fails in write() and not silently in
-    // commit(), which could otherwise report success over an empty file.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        fail(QStringLiteral("Cannot create file"), path, file.errorString());
-    // A full disk first takes part of the data without an error; only the
-    // next write fails and says why, so keep writing until that happens.
-    for (qsizetype done = 0; done < bytes.size();) {
-        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
-        if (written <= 0) {
-            const QString reason = file.errorString();
-            file.cancelWriting();
-            fail(QStringLiteral("Cannot write file"), path, reason);
-        }
-        done += written;
-    }
-    if (!file.commit()) fail(QStringLiteral("Cannot write file"), path, file.errorString());
+    replaceFileContents(path, encodeTranscript(lines));
 }
 
 }  // namespace vorlix

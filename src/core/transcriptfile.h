@@ -7,9 +7,9 @@
 // adds no empty line; every line stays exactly as decoded.
 //
 // Output: the UTF-8 byte-order mark, then the lines in UTF-8 with one LF
-// between each two and none after the last. The target is replaced
-// atomically: after any failure a file that stood there keeps its old content
-// and no temporary file is left.
+// between each two and none after the last, written as filereplace.h says:
+// synced to the device before success, and after any failure a file that
+// stood there keeps its old content and no temporary file is left.
 
 #include <QByteArray>
 #include <QString>
@@ -40,8 +40,9 @@ LineList readTranscript(const QString& path);
 // The bytes of the output file for these lines.
 QByteArray encodeTranscript(const QStringList& lines);
 
-// Writes the output file; throws VorlixError naming the path and the system's
-// reason on any failure, leaving an existing file at path whole.
+// Writes the output file by replaceFileContents; throws VorlixError naming
+// the path and the system's reason on any failure, leaving an existing file
+// at path whole.
 void writeTranscript(const QString& path, const QStringList& lines);
 
 }  // namespace vorlix

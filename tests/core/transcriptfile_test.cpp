@@ -391,17 +391,21 @@ TEST_F(TranscriptFiles, AFailedWriteKeepsTheOldFileWhole) {
     EXPECT_EQ(entriesOf(dir_.path()), texts({u8("talk.txt")}));
 }
 
-TEST_F(TranscriptFiles, AFolderThatIsNotWritableKeepsTheOldFile) {
+TEST_F(TranscriptFiles, AFolderThatIsNotWritableTakesNoNewFileButItsFileIsWritten) {
     if (geteuid() == 0) GTEST_SKIP() << "root writes into a folder whatever its permission bits";
     const QString sub = path("sealed");
     ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("sealed")));
     const QString out = sub + QStringLiteral("/talk.txt");
     writeFile(out, "old");
     ASSERT_TRUE(QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    const QString message = errorOf([&] { writeTranscript(out, texts({u8("new")})); });
+    const QString fresh = sub + QStringLiteral("/new.txt");
+    const QString message = errorOf([&] { writeTranscript(fresh, texts({u8("new")})); });
+    const QString inPlace = errorOf([&] { writeTranscript(out, texts({u8("new")})); });
     QFile::setPermissions(sub,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    EXPECT_TRUE(message.contains(out)) << message.toStdString();
-    EXPECT_EQ(contentOf(out), QByteArray("old"));
+    EXPECT_EQ(message, QStringLiteral("Cannot create file \"%1\": Permission denied").arg(fresh));
+    EXPECT_EQ(inPlace, QStringLiteral("<no error>"));
+    EXPECT_EQ(contentOf(out), bytes("\xEF\xBB\xBF"
+                                    "new"));
     EXPECT_EQ(entriesOf(sub), texts({u8("talk.txt")}));
 }

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "faultutil.h"
+#include "realfs.h"
 #include "windowfixture.h"
 
 namespace {
@@ -130,6 +131,21 @@ TEST_F(SaveTest, ATypedChangeInTheCheckedTextIsSaved) {
     EXPECT_TRUE(errors.isEmpty());
 }
 
+TEST_F(SaveTest, EveryNameOfTheFileShowsTheSavedText) {
+    const QString target = writeFile(u8("talk.txt"), QByteArray("\xEF\xBB\xBFold text"));
+    const QString second = path(u8("second name.txt"));
+    ASSERT_TRUE(QFile::link(target, path(u8("link.txt"))));
+    ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(second).constData()),
+              0);
+    showChecked(u8("new text"));
+    save(path(u8("link.txt")));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u8("; ")).toStdString();
+    for (const QString& name : {target, second, path(u8("link.txt"))})
+        EXPECT_EQ(readFile(name), QByteArray("\xEF\xBB\xBFnew text")) << name.toStdString();
+    EXPECT_TRUE(QFileInfo(path(u8("link.txt"))).isSymLink());
+    EXPECT_EQ(window->laSaved->text(), u8("Saved as: ") + path(u8("link.txt")));
+}
+
 // Each failure is made for real. The user keeps the old file whole, finds no
 // temporary file left behind, is told the full path, and the footer keeps
 // the last successful save; the next Save proposes the path that failed.
@@ -202,8 +218,16 @@ TEST_F(SaveFailureTest, AFolderThatIsNotWritable) {
         probe.remove();
         GTEST_SKIP() << "the immutable folder still takes new files here";
     }
-    expectFailedSaveKeepsEverything(folder + u8("/out.txt"), folder, u8("new text"));
+    // No new file can be made there...
+    expectFailedSaveKeepsEverything(folder + u8("/new.txt"), folder, u8("new text"));
     EXPECT_EQ(readFile(folder + u8("/out.txt")), QByteArray("\xEF\xBB\xBFold text"));
+    // ...but the file that is there can still be written, in place.
+    showChecked(u8("new text"));
+    save(folder + u8("/out.txt"));
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(readFile(folder + u8("/out.txt")), QByteArray("\xEF\xBB\xBFnew text"));
+    EXPECT_EQ(entriesOf(folder), QStringList{u8("out.txt")});
+    EXPECT_EQ(window->laSaved->text(), u8("Saved as: ") + folder + u8("/out.txt"));
 }
 
 TEST_F(SaveFailureTest, AFullDisk) {
@@ -222,6 +246,36 @@ TEST_F(SaveFailureTest, AFullDisk) {
     const QString big = QString(200 * 1024, QLatin1Char('x'));
     expectFailedSaveKeepsEverything(folder + u8("/out.txt"), folder, big);
     EXPECT_EQ(readFile(folder + u8("/out.txt")), QByteArray("\xEF\xBB\xBFold text"));
+}
+
+// The file system takes the text, the device fails when it is written back:
+// the dialog says so, and after the file system is mounted again the old
+// file is there, whole, and nothing else.
+TEST_F(SaveFailureTest, ADeviceThatFailsOnWriteBack) {
+    realfs::FailingDevice device;
+    if (const QString e = device.setUp(path(u8("device"))); !e.isEmpty())
+        GTEST_SKIP() << "cannot set up a loop device: " << e.toStdString();
+    const QString fs = device.fs();
+    const QString target = fs + u8("/out.txt");
+    const QByteArray old("\xEF\xBB\xBFold text");
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(old), old.size());
+    }
+    const QStringList entries = entriesOf(fs);
+    ASSERT_EQ(device.fill(), QString());
+
+    expectFailedSaveKeepsEverything(target, fs, QString(200 * 1024, QLatin1Char('x')));
+    ASSERT_EQ(errors.size(), 1);
+    const QString prefix = u8("Cannot write file \"") + target + u8("\": ");
+    EXPECT_TRUE(errors[0] == prefix + u8("No space left on device") ||
+                errors[0] == prefix + u8("Input/output error"))
+        << errors[0].toStdString();
+
+    ASSERT_EQ(device.remount(), QString());
+    EXPECT_EQ(readFile(target), old);
+    EXPECT_EQ(entriesOf(fs), entries);
 }
 
 // The memo starts a new line at U+2029, U+FDD0 and U+FDD1, and its own lines

@@ -1,0 +1,216 @@
+#pragma once
+// Real file systems for tests that make faults: a small tmpfs, bind mounts,
+// and an ext4 file system on a loop device whose backing store can be filled
+// up, so that the file system takes data that the device then fails to
+// store. Every object undoes what it set up when it goes out of scope, also
+// when a test fails; a set-up step returns the empty text, or why the
+// machine refused it, for GTEST_SKIP.
+
+#include <errno.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+extern char** environ;
+
+namespace realfs {
+
+// Runs a program; the empty text when it exits with 0, else what it said.
+// What it printed goes to *said when asked.
+inline QString run(const QStringList& argv, QString* said = nullptr) {
+    std::vector<QByteArray> args;
+    for (const QString& a : argv) args.push_back(QFile::encodeName(a));
+    std::vector<char*> ptrs;
+    for (QByteArray& a : args) ptrs.push_back(a.data());
+    ptrs.push_back(nullptr);
+
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) return QStringLiteral("no pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+    pid_t pid;
+    const int rc = posix_spawnp(&pid, ptrs[0], &actions, nullptr, ptrs.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+    QByteArray output;
+    if (rc == 0) {
+        char buf[4096];
+        for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) != 0;) {
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) break;
+            output.append(buf, n);
+        }
+    }
+    ::close(pipeFds[0]);
+    if (rc != 0) return argv[0] + QStringLiteral(": cannot run it");
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    const QString text = QString::fromLocal8Bit(output).trimmed();
+    if (said) *said = text;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return QString();
+    return argv.join(QLatin1Char(' ')) + QStringLiteral(": ") +
+           (text.isEmpty() ? QStringLiteral("failed") : text);
+}
+
+// Mounts that are unmounted again, the last one first.
+class Mounts {
+public:
+    Mounts() = default;
+    Mounts(const Mounts&) = delete;
+    Mounts& operator=(const Mounts&) = delete;
+    ~Mounts() {
+        for (auto it = points_.rbegin(); it != points_.rend(); ++it)
+            run({QStringLiteral("umount"), *it});
+    }
+
+    QString tmpfs(const QString& dir, const QString& size) {
+        return mount(dir, {QStringLiteral("mount"), QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                           QStringLiteral("-o"), QStringLiteral("size=") + size,
+                           QStringLiteral("tmpfs"), dir});
+    }
+
+    // Mounts from (a folder or a file) at to; read-only when asked.
+    QString bind(const QString& from, const QString& to, bool readOnly) {
+        if (const QString e =
+                mount(to, {QStringLiteral("mount"), QStringLiteral("--bind"), from, to});
+            !e.isEmpty())
+            return e;
+        if (!readOnly) return QString();
+        return run(
+            {QStringLiteral("mount"), QStringLiteral("-o"), QStringLiteral("remount,bind,ro"), to});
+    }
+
+private:
+    QString mount(const QString& at, const QStringList& command) {
+        if (::geteuid() != 0) return QStringLiteral("mounting needs root");
+        const QString e = run(command);
+        if (e.isEmpty()) points_.push_back(at);
+        return e;
+    }
+    std::vector<QString> points_;
+};
+
+// An ext4 file system on a loop device whose image lies on a tmpfs. The image
+// is written whole first, then its free blocks are given back (fstrim), so
+// that only the blocks the file system uses are stored. fill() then fills the
+// tmpfs: the file system still takes new data into memory, but the device
+// fails when it has to store a block that was free, as a disk does whose
+// backing store ran out. The journal and all blocks in use stay writable.
+class FailingDevice {
+public:
+    FailingDevice() = default;
+    FailingDevice(const FailingDevice&) = delete;
+    FailingDevice& operator=(const FailingDevice&) = delete;
+    ~FailingDevice() { tearDown(); }
+
+    // Makes root/store and root/fs; the file system is then at fs().
+    QString setUp(const QString& root) {
+        if (::geteuid() != 0) return QStringLiteral("loop devices need root");
+        store_ = root + QStringLiteral("/store");
+        fs_ = root + QStringLiteral("/fs");
+        image_ = store_ + QStringLiteral("/ext4.img");
+        if (!QDir().mkpath(store_) || !QDir().mkpath(fs_)) return QStringLiteral("no folders");
+        if (const QString e = run({QStringLiteral("mount"), QStringLiteral("-t"),
+                                   QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                   QStringLiteral("size=40m"), QStringLiteral("tmpfs"), store_});
+            !e.isEmpty())
+            return e;
+        storeMounted_ = true;
+        {
+            QFile image(image_);
+            if (!image.open(QIODevice::WriteOnly)) return image.errorString();
+            const QByteArray zeros(1 << 20, '\0');
+            for (int i = 0; i < 32; ++i)
+                if (image.write(zeros) != zeros.size()) return image.errorString();
+        }
+        // mkfs would hand the whole image back (discard) and punch holes
+        // where it zeroes the journal and the inode tables: keep the zeros
+        // written above instead, so those blocks stay stored. Blocks of one
+        // page each, so that fstrim can give back every free one.
+        if (const QString e =
+                run({QStringLiteral("mkfs.ext4"), QStringLiteral("-q"), QStringLiteral("-F"),
+                     QStringLiteral("-b"), QStringLiteral("4096"), QStringLiteral("-E"),
+                     QStringLiteral("nodiscard,lazy_itable_init=1,lazy_journal_init=1"), image_});
+            !e.isEmpty())
+            return e;
+        return mountFs();
+    }
+
+    QString fs() const { return fs_; }
+
+    // Stores what the file system holds so far, gives back its free blocks,
+    // and fills the backing store.
+    QString fill() {
+        ::sync();
+        if (const QString e = run({QStringLiteral("fstrim"), fs_}); !e.isEmpty()) return e;
+        QFile filler(store_ + QStringLiteral("/filler"));
+        if (!filler.open(QIODevice::WriteOnly)) return filler.errorString();
+        const QByteArray block(64 * 1024, 'f');
+        while (filler.write(block) == block.size()) {
+        }
+        return QString();
+    }
+
+    // Unmounts, makes room in the backing store and mounts again: the files
+    // then show what reached the device.
+    QString remount() {
+        unmountFs();
+        QFile::remove(store_ + QStringLiteral("/filler"));
+        return mountFs();
+    }
+
+private:
+    // noinit_itable: the kernel would otherwise zero the inode tables later,
+    // again by punching holes.
+    QString mountFs() {
+        QString said;
+        if (const QString e = run({QStringLiteral("losetup"), QStringLiteral("--find"),
+                                   QStringLiteral("--show"), image_},
+                                  &said);
+            !e.isEmpty())
+            return e;
+        loop_ = said.split(QLatin1Char('\n')).last().trimmed();
+        if (const QString e = run({QStringLiteral("mount"), QStringLiteral("-o"),
+                                   QStringLiteral("noinit_itable"), loop_, fs_});
+            !e.isEmpty()) {
+            detach();
+            return e;
+        }
+        fsMounted_ = true;
+        return QString();
+    }
+
+    void unmountFs() {
+        if (fsMounted_) run({QStringLiteral("umount"), fs_});
+        fsMounted_ = false;
+        detach();
+    }
+
+    void detach() {
+        if (!loop_.isEmpty()) run({QStringLiteral("losetup"), QStringLiteral("-d"), loop_});
+        loop_.clear();
+    }
+
+    void tearDown() {
+        unmountFs();
+        if (storeMounted_) run({QStringLiteral("umount"), store_});
+        storeMounted_ = false;
+    }
+
+    QString store_, fs_, image_, loop_;
+    bool storeMounted_ = false;
+    bool fsMounted_ = false;
+};
+
+}  // namespace realfs
