@@ -27,6 +27,7 @@
 #include <map>
 #include <string>
 
+#include "faultutil.h"
 #include "realfs.h"
 #include "testutil.h"
 #include "vorlixerror.h"
@@ -60,17 +61,6 @@ QString cannot(const char* what, const QString& path, const char* reason) {
 bool writeFile(const QString& path, const QByteArray& content) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
-
-QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
-QStringList entriesOf(const QString& folder) {
-    return QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 QByteArray encoded(const QString& path) {

@@ -1,11 +1,20 @@
 #pragma once
-// Helpers for tests that make real faults: a folder's entries, and running a
-// system command (chattr, mount) that may be refused on some machines.
+// Helpers for tests that make real faults: a file's bytes, a folder's
+// entries, and running a system command (chattr, mount) that may be refused
+// on some machines.
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+
+// The bytes of the file at path, or "<unreadable>".
+inline QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return QByteArray("<unreadable>");
+    return file.readAll();
+}
 
 inline QStringList entriesOf(const QString& folder) {
     return QDir(folder).entryList(
