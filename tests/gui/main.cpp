@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <cstdlib>
+
+#include "application.h"
 
 namespace {
 QtMessageHandler previous = nullptr;
@@ -21,6 +22,6 @@ int main(int argc, char** argv) {
     if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     previous = qInstallMessageHandler(failOnBrokenConnection);
-    QApplication app(argc, argv);
+    vorlix::Application app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,70 @@
+#include "application.h"
+
+#include <cstdio>
+#include <exception>
+#include <new>
+
+#include "errorbox.h"
+#include "vorlixerror.h"
+
+namespace vorlix {
+
+namespace {
+bool reporting = false;
+
+// Memory may be what ran out: when the message cannot be converted, its
+// ASCII characters are written one by one, which allocates nothing.
+void toStandardError(const QString& message) noexcept {
+    try {
+        const QByteArray bytes = message.toLocal8Bit();
+        std::fprintf(stderr, "%s\n", bytes.constData());
+    } catch (...) {
+        for (QChar c : message) std::fputc(c.unicode() < 0x80 ? char(c.unicode()) : '?', stderr);
+        std::fputc('\n', stderr);
+    }
+}
+
+void reportWhat(const char* what) noexcept {
+    QString message;
+    try {
+        message = QString::fromLocal8Bit(what);
+    } catch (...) {
+        std::fprintf(stderr, "%s\n", what);
+        return;
+    }
+    Application::report(message);
+}
+}  // namespace
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const VorlixError& e) {
+        report(e.message());
+    } catch (const std::bad_alloc&) {
+        report(QStringLiteral("Out of memory"));
+    } catch (const std::exception& e) {
+        reportWhat(e.what());
+    }
+    return false;
+}
+
+void Application::report(const QString& message) noexcept {
+    if (reporting) {
+        toStandardError(message);
+        return;
+    }
+    // The dialog runs its own event loop, whose events come back through
+    // notify(); a failure among them must not open a dialog of its own.
+    reporting = true;
+    try {
+        ErrorBox::show(activeWindow(), message);
+    } catch (...) {
+        toStandardError(message);
+    }
+    reporting = false;
+}
+
+}  // namespace vorlix
