@@ -1,7 +1,10 @@
 #include "application.h"
 
+#include <QSemaphore>
+#include <QThreadPool>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <new>
 
 #include "errorbox.h"
@@ -34,9 +37,35 @@ void reportWhat(const char* what) noexcept {
     }
     Application::report(message);
 }
+// Qt's raster painter cuts a large fill into parts for the global thread
+// pool and waits until all are done. The pool starts a thread when it needs
+// one and ends it after 30 s idle; a thread that cannot start (no room for
+// its stack once memory is short) never runs its part, and the window hangs
+// in that paint for good. So all of them are started now and kept: each
+// first task holds its thread until every other one has started too.
+void startPainterThreads() {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    pool->setExpiryTimeout(-1);
+    struct Gate {
+        QSemaphore started, go;
+    };
+    const auto gate = std::make_shared<Gate>();
+    const int threads = pool->maxThreadCount();
+    for (int i = 0; i < threads; ++i)
+        pool->start([gate] {
+            gate->started.release();
+            gate->go.acquire();
+        });
+    // Only a thread that could not start keeps this waiting; the program
+    // then goes on with the threads it has.
+    gate->started.tryAcquire(threads, 5000);
+    gate->go.release(threads);
+}
 }  // namespace
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    startPainterThreads();
+}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {

@@ -5,6 +5,9 @@
 // of memory, above all), is shown in the error dialog and the event loop goes
 // on. Qt is not exception-safe, so this is the last line, not the plan: the
 // window checks for room before the big allocations it can foresee.
+//
+// It also starts the threads that Qt's painter uses at once and keeps them,
+// so that painting never has to start a thread when memory is short.
 
 #include <QApplication>
 

@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QObject>
+#include <QThreadPool>
 #include <functional>
 #include <new>
 #include <stdexcept>
@@ -115,6 +118,20 @@ TEST_F(ApplicationTest, AFailureWhileTheDialogIsShownDoesNotOpenAnother) {
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(shown, QStringList{u8("first failure")});
     EXPECT_EQ(err, "Out of memory\n");
+}
+
+// The painter waits for parts of a fill that it hands to these threads; one
+// that had to be started later, when memory is short, could not start and
+// the paint would never end.
+TEST_F(ApplicationTest, ThePainterThreadsAreRunningFromTheStart) {
+    qsizetype pooled = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "Thread (pooled)")
+            ++pooled;
+    }
+    EXPECT_GE(pooled, QThreadPool::globalInstance()->maxThreadCount());
 }
 
 }  // namespace
