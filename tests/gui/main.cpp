@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "application.h"
 
@@ -17,7 +18,14 @@ void failOnBrokenConnection(QtMsgType type, const QMessageLogContext& context,
 }
 }  // namespace
 
+// A child process of the memory limit tests (memorylimit_test.cpp).
+int runOpenUnderLimit(int argc, char** argv);
+
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--open-under-limit") == 0) {
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        return runOpenUnderLimit(argc, argv);
+    }
     ::testing::InitGoogleTest(&argc, argv);
     if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
