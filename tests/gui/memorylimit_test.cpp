@@ -304,6 +304,61 @@ const Transcript kTranscripts[] = {
     {"five million empty lines", "FiveMillionEmptyLines", 5'000'000, emptyLines},
 };
 
+// The memo's own check, in this process: under a limit that leaves some room,
+// a fill that needs far more raises std::bad_alloc before the memo changes,
+// and a small one goes through.
+TEST(MemoRoomTest, AFillThatCannotHaveItsMemoryLeavesTheMemoAsItWas) {
+#ifdef VORLIX_ASAN
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit allows";
+#endif
+    enum class Fill { Replace, Append };
+    struct Row {
+        const char* name;
+        Fill fill;
+        qsizetype lines;
+        bool fits;
+    };
+    const Row rows[] = {
+        {"replace by three lines", Fill::Replace, 3, true},
+        {"replace by a million lines", Fill::Replace, 1'000'000, false},
+        {"append three lines", Fill::Append, 3, true},
+        {"append a million lines", Fill::Append, 1'000'000, false},
+    };
+    const QStringList before{u8("first"), u8("second")};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QPlainTextEdit memo;
+        vorlix::memo::setText(&memo, before.join(QLatin1Char('\n')));
+        const QStringList added(row.lines, u8("spoken words"));
+        const QString text = added.join(QLatin1Char('\n'));
+
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
+        rlimit limited = saved;
+        limited.rlim_cur = rlim_t(statusBytes("VmSize") + 256 * kMB);
+        ASSERT_EQ(setrlimit(RLIMIT_AS, &limited), 0);
+        bool refused = false;
+        try {
+            if (row.fill == Fill::Replace)
+                vorlix::memo::setText(&memo, text);
+            else
+                vorlix::memo::appendLines(&memo, added);
+        } catch (const std::bad_alloc&) {
+            refused = true;
+        }
+        setrlimit(RLIMIT_AS, &saved);
+
+        EXPECT_EQ(refused, !row.fits);
+        const QStringList expected = !row.fits                   ? before
+                                     : row.fill == Fill::Replace ? added
+                                                                 : before + added;
+        // Compared whole but reported by size: a million lines would flood the log.
+        const QStringList shown = vorlix::memo::lines(&memo);
+        EXPECT_TRUE(shown == expected)
+            << "the memo holds " << shown.size() << " lines, expected " << expected.size();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(LongTranscripts, OpenUnderLimitTest, ::testing::ValuesIn(kTranscripts),
                          [](const auto& info) { return std::string(info.param.id); });
 
