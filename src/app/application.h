@@ -7,7 +7,8 @@
 // window checks for room before the big allocations it can foresee.
 //
 // It also starts the threads that Qt's painter uses at once and keeps them,
-// so that painting never has to start a thread when memory is short.
+// so that painting never has to start a thread when memory is short; the
+// constructor raises std::bad_alloc when not even one can start.
 
 #include <QApplication>
 

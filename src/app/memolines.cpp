@@ -1,13 +1,13 @@
 #include "memolines.h"
 
-#include <sys/mman.h>
-
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
 #include <limits>
 #include <new>
+
+#include "memoryroom.h"
 
 namespace vorlix::memo {
 
@@ -40,16 +40,15 @@ bool breaksLine(char16_t c) {
 // 70 MB when another thread reserves a heap of its own (up to 370 MB more
 // at 1,000,000 lines in some runs); that reservation gives way when the
 // address space runs out, so it is no need. The figures below are about
-// twice the most that was measured.
+// twice the most that was measured. A fill of a few lines took no memory
+// that could be measured; a few MB cover the page that is laid out and
+// painted.
 constexpr double kBytesPerLine = 1024;
 constexpr double kBytesPerCharacter = 8;
 constexpr double kBytesPerCharacterOfLongestLine = 64;
-constexpr double kBytesBesides = 64.0 * 1024 * 1024;  // the shown page, small fills
+constexpr double kBytesBesides = 4.0 * 1024 * 1024;
 
-// Raises std::bad_alloc unless the memory a memo needs for text can be had
-// now: that much address space is taken and given back at once. Under a
-// limit on the address space (ulimit -v), or when the system would refuse
-// so much, the mapping fails. It is never touched, so it costs no memory.
+// Raises std::bad_alloc unless the memory a memo needs for text can be had.
 void ensureRoomFor(QStringView text) {
     qsizetype lines = 1;
     qsizetype longest = 0;
@@ -65,11 +64,8 @@ void ensureRoomFor(QStringView text) {
     const double need = kBytesBesides + kBytesPerLine * double(lines) +
                         kBytesPerCharacter * double(text.size()) +
                         kBytesPerCharacterOfLongestLine * double(longest);
-    if (need >= double(std::numeric_limits<size_t>::max() / 2)) throw std::bad_alloc();
-    const auto bytes = size_t(need);
-    void* room = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (room == MAP_FAILED) throw std::bad_alloc();
-    munmap(room, bytes);
+    if (need >= double(std::numeric_limits<size_t>::max() / 2) || !memoryAvailable(size_t(need)))
+        throw std::bad_alloc();
 }
 
 }  // namespace
