@@ -46,16 +46,12 @@ constexpr double kMB = 1024.0 * 1024.0;
 
 // A field of /proc/self/status (VmSize, VmPeak) in bytes.
 double statusBytes(const char* key) {
+    const QByteArray prefix = QByteArray(key) + ':';
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return 0;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key) && line.at(qsizetype(std::strlen(key))) == ':')
-            return line.mid(qsizetype(std::strlen(key)) + 1)
-                       .trimmed()
-                       .split(' ')
-                       .value(0)
-                       .toDouble() *
-                   1024;
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble() * 1024;
     return 0;
 }
 
@@ -197,16 +193,16 @@ protected:
         }
         small = folder + QStringLiteral("/small.txt");
         chosen = folder + QStringLiteral("/talk.txt");
-        QFile s(small);
-        if (!s.open(QIODevice::WriteOnly) ||
-            s.write("[Speaker: SP_1] hello there, world\nYes [pause\n[Speaker: SP_2]\nbye\n") <=
-                0 ||
-            ::link(QFile::encodeName(big).constData(), QFile::encodeName(chosen).constData()) !=
-                0) {
-            out.trouble = QStringLiteral("cannot prepare the files in ") + folder;
-            return out;
+        {
+            const QByteArray bytes(
+                "[Speaker: SP_1] hello there, world\nYes [pause\n[Speaker: SP_2]\nbye\n");
+            QFile s(small);
+            if (!s.open(QIODevice::WriteOnly) || s.write(bytes) != bytes.size() ||
+                ::link(QFile::encodeName(big).constData(), QFile::encodeName(chosen).constData())) {
+                out.trouble = QStringLiteral("cannot prepare the files in ") + folder;
+                return out;
+            }
         }
-        s.close();
 
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(),
@@ -250,11 +246,11 @@ TEST_P(OpenUnderLimitTest, EndsInOutOfMemoryBelowWhatTheOpenNeeds) {
     const QString lines = QString::number(t.lines);
 
     // With no limit the Open succeeds; it tells how much the Open takes.
-    const Outcome free = run(0);
-    ASSERT_TRUE(free.normalEnd) << free.trouble.toStdString();
-    ASSERT_TRUE(free.errors.isEmpty()) << free.errors.join(u8("; ")).toStdString();
-    ASSERT_EQ(free["text_lines"], lines);
-    const double need = free.number("vm_peak") - free.number("vm_start");
+    const Outcome unlimited = run(0);
+    ASSERT_TRUE(unlimited.normalEnd) << unlimited.trouble.toStdString();
+    ASSERT_TRUE(unlimited.errors.isEmpty()) << unlimited.errors.join(u8("; ")).toStdString();
+    ASSERT_EQ(unlimited["text_lines"], lines);
+    const double need = unlimited.number("vm_peak") - unlimited.number("vm_start");
     ASSERT_GT(need, 512 * kMB) << "the Open took too little to test limits below it";
 
     // Just enough room: the Open succeeds all the same.
