@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A transcript of some 200 MB through the whole program, then through Open
-# again under memory limits (ulimit -v) that the read cannot fit in: each
-# such Open must end in the error dialog with "Out of memory", caught at the
-# window's handler boundary, and the program must go on and end normally.
+# again under memory limits (ulimit -v) that the read or the view cannot fit
+# in: each such Open must end in the error dialog with "Out of memory",
+# caught at the window's handler boundary, and the program must go on and
+# end normally.
 #
 # Not part of CI: it takes a few minutes and some 7 GB of memory. It uses the
 # normal build in build/ and the benchmark program, whose --window mode drives
@@ -50,8 +51,10 @@ lines=$(sed -n 's/^checked_lines //p' "$work/window.log")
     fail "the search did not find the word on the last line"
 
 # 512 MB fails while the file is read, 1 GB while it is decoded, 2 GB while
-# it is cut into lines; the window itself starts in about 150 MB.
-for limit in 512 1024 2048; do
+# it is cut into lines; at 4 and 8 GB the read fits but "Text (original)"
+# finds no room for its lines before it is touched. The window itself
+# starts in about 150 MB.
+for limit in 512 1024 2048 4096 8192; do
     echo "== Open under ulimit -v of $limit MB"
     status=0
     (

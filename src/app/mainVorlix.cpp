@@ -145,7 +145,14 @@ void TformVorlix::miOpenClick() {
         deSprekers.clear();
         deText.clear();
         deText = readTranscript(fnText);
-        memo::setText(meText, deText.joined());
+        try {
+            memo::setText(meText, deText.joined());
+        } catch (const std::bad_alloc&) {
+            // The memo found no room before it changed: leave what a failed
+            // read leaves, with no lines read.
+            deText.clear();
+            throw;
+        }
         memo::clear(meChecked);
         checkedMemoChanged();
         tcData->setCurrentWidget(tiText);

@@ -3,8 +3,72 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
+#include <limits>
+#include <new>
+
+#include "memoryroom.h"
 
 namespace vorlix::memo {
+
+namespace {
+
+bool breaksLine(char16_t c) {
+    switch (c) {
+        case u'\n':
+        case u'\r':
+        case 0x2029:  // QChar::ParagraphSeparator
+        case 0xFDD0:  // QTextBeginningOfFrame
+        case 0xFDD1:  // QTextEndOfFrame
+            return true;
+        default:
+            return false;
+    }
+}
+
+// What a memo takes for a text, measured with Qt 6.4 on Debian 12 (x86-64):
+// the growth of the address space (VmPeak, which ulimit -v limits) over the
+// fill and the layout and painting that follow, in a memo of the window
+// shown at its design size, word wrap on and off:
+//   1,000,000 and 5,000,000 empty lines          500 to 560 bytes a line
+//   1,000,000 lines of 62 characters             about 670 bytes a line
+//   lines of 20 to 50,000 characters             2.5 to 4.8 bytes a character
+//                                                on top of the line's share
+//   one line of 1 to 10 million characters       40 bytes a character while
+//                                                the line is laid out
+// A memo that is not shown takes about half. On top come steps of some
+// 70 MB when another thread reserves a heap of its own (up to 370 MB more
+// at 1,000,000 lines in some runs); that reservation gives way when the
+// address space runs out, so it is no need. The figures below are about
+// twice the most that was measured. A fill of a few lines took no memory
+// that could be measured; a few MB cover the page that is laid out and
+// painted.
+constexpr double kBytesPerLine = 1024;
+constexpr double kBytesPerCharacter = 8;
+constexpr double kBytesPerCharacterOfLongestLine = 64;
+constexpr double kBytesBesides = 4.0 * 1024 * 1024;
+
+// Raises std::bad_alloc unless the memory a memo needs for text can be had.
+void ensureRoomFor(QStringView text) {
+    qsizetype lines = 1;
+    qsizetype longest = 0;
+    qsizetype start = 0;
+    const char16_t* chars = text.utf16();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!breaksLine(chars[i])) continue;
+        ++lines;
+        longest = std::max(longest, i - start);
+        start = i + 1;
+    }
+    longest = std::max(longest, text.size() - start);
+    const double need = kBytesBesides + kBytesPerLine * double(lines) +
+                        kBytesPerCharacter * double(text.size()) +
+                        kBytesPerCharacterOfLongestLine * double(longest);
+    if (need >= double(std::numeric_limits<size_t>::max() / 2) || !memoryAvailable(size_t(need)))
+        throw std::bad_alloc();
+}
+
+}  // namespace
 
 qsizetype lineCount(const QPlainTextEdit* memo) {
     const QTextDocument* doc = memo->document();
@@ -30,21 +94,13 @@ QString text(const QPlainTextEdit* memo) {
 }
 
 bool cutsOnlyAtLineFeeds(QStringView text) {
-    for (QChar c : text) {
-        switch (c.unicode()) {
-            case u'\r':
-            case 0x2029:  // QChar::ParagraphSeparator
-            case 0xFDD0:  // QTextBeginningOfFrame
-            case 0xFDD1:  // QTextEndOfFrame
-                return false;
-            default:
-                break;
-        }
-    }
+    for (QChar c : text)
+        if (c != QLatin1Char('\n') && breaksLine(c.unicode())) return false;
     return true;
 }
 
 void setText(QPlainTextEdit* memo, const QString& text) {
+    ensureRoomFor(text);
     memo->setPlainText(text);
 }
 
@@ -56,6 +112,7 @@ void appendLines(QPlainTextEdit* memo, const QStringList& added) {
     if (added.isEmpty()) return;
     QString text = added.join(QLatin1Char('\n'));
     if (!memo->document()->isEmpty()) text.prepend(QLatin1Char('\n'));
+    ensureRoomFor(text);
     QTextCursor cursor(memo->document());
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(text);

@@ -20,6 +20,11 @@ QString text(const QPlainTextEdit* memo);
 bool cutsOnlyAtLineFeeds(QStringView text);
 
 // Replaces every line of the memo by text, whose lines are cut at LF.
+// Both fills first make sure that the memory the memo will need for the
+// new text (its document and the layout of a shown memo) can be had, and
+// raise std::bad_alloc before the memo is touched when it cannot: Qt is not
+// exception-safe, and an allocation that fails in the middle of a fill
+// leaves the memo's document corrupt or ends the program.
 void setText(QPlainTextEdit* memo, const QString& text);
 void clear(QPlainTextEdit* memo);
 // Adds lines after the last line of the memo, in order.

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <cstdlib>
+#include <cstring>
+
+#include "application.h"
 
 namespace {
 QtMessageHandler previous = nullptr;
@@ -16,11 +18,18 @@ void failOnBrokenConnection(QtMsgType type, const QMessageLogContext& context,
 }
 }  // namespace
 
+// A child process of the memory limit tests (memorylimit_test.cpp).
+int runOpenUnderLimit(int argc, char** argv);
+
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--open-under-limit") == 0) {
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        return runOpenUnderLimit(argc, argv);
+    }
     ::testing::InitGoogleTest(&argc, argv);
     if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     previous = qInstallMessageHandler(failOnBrokenConnection);
-    QApplication app(argc, argv);
+    vorlix::Application app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -31,6 +31,7 @@
 #include <optional>
 #include <vector>
 
+#include "application.h"
 #include "brackets.h"
 #include "cleaning.h"
 #include "cleanup.h"
@@ -216,7 +217,7 @@ struct ShownWindow {
 // the offscreen platform, as a user would run them.
 int runWindowChild(const QString& path, int argc, char** argv) {
     qInstallMessageHandler(keepErrorsOnly);
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     QTemporaryDir dir;
     const QString input = dir.filePath(QStringLiteral("input.txt"));
     if (!QFile::copy(path, input)) return 2;
