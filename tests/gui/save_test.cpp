@@ -177,7 +177,9 @@ protected:
         EXPECT_EQ(window->fnChecked, target);
         EXPECT_EQ(entriesOf(folder), entries) << "a file was left behind or removed";
         EXPECT_EQ(QFileInfo(target).isFile(), existed);
-        if (existed) EXPECT_EQ(readFile(target), oldBytes);
+        if (existed) {
+            EXPECT_EQ(readFile(target), oldBytes);
+        }
         EXPECT_EQ(readFile(good), QByteArray("\xEF\xBB\xBFgood"));
         EXPECT_TRUE(window->miSave->isEnabled());
 

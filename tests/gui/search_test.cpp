@@ -217,8 +217,9 @@ TEST_F(SearchTest, Scripts) {
                 EXPECT_EQ(after.anchor(), before.anchor()) << "a miss moved the selection";
                 EXPECT_EQ(after.position(), before.position()) << "a miss moved the caret";
             }
-            if (a.kind != Action::TypeMemo && a.kind != Action::ReplaceMemo)
+            if (a.kind != Action::TypeMemo && a.kind != Action::ReplaceMemo) {
                 EXPECT_EQ(linesOf(window->meChecked), linesBefore) << "the search changed the text";
+            }
         }
     }
     EXPECT_TRUE(errors.isEmpty());
