@@ -15,11 +15,12 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <map>
-#include <new>
 #include <optional>
 #if defined(Q_OS_LINUX)
 #include <sys/xattr.h>
 #endif
+
+#include "filedescriptor.h"
 #else
 #include <QSaveFile>
 #endif
@@ -54,32 +55,6 @@ QString systemReason(int err) {
     if (S_ISDIR(st.st_mode)) cannotCreate(path, EISDIR);
     fail("Cannot create file", path, QStringLiteral("not a regular file"));
 }
-
-// Owns one descriptor.
-class Fd {
-public:
-    Fd() = default;
-    explicit Fd(int fd) : fd_(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() { reset(); }
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    void reset(int fd = -1) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = fd;
-    }
-    // Closes and reports the result: some file systems only report a failed
-    // write when the file is closed.
-    bool close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_ = -1;
-};
 
 int openAt(int dir, const char* name, int flags, mode_t mode = 0) {
     int fd;
@@ -127,31 +102,6 @@ bool cutAt(int fd, qsizetype size) {
 // all of them and syncs.
 bool putContents(int fd, const QByteArray& bytes, qsizetype head) {
     return writeAllAt(fd, bytes.constData(), head, 0) && cutAt(fd, bytes.size()) && syncFd(fd);
-}
-
-bool readAll(int fd, QByteArray& out) {
-    struct stat st;
-    if (::fstat(fd, &st) != 0) return false;
-    try {
-        out.resize(qsizetype(st.st_size));
-        qsizetype done = 0;
-        for (;;) {
-            // The file may have grown since fstat: read until the end.
-            if (done == out.size()) out.resize(done + 65536);
-            const ssize_t n = ::pread(fd, out.data() + done, size_t(out.size() - done), done);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                return false;
-            }
-            if (n == 0) break;
-            done += n;
-        }
-        out.resize(done);
-    } catch (const std::bad_alloc&) {
-        errno = ENOMEM;
-        return false;
-    }
-    return true;
 }
 
 // The folder and the name of one path, and the folder opened for the *at()
@@ -409,7 +359,7 @@ void writeInPlace(const Place& place, const QByteArray& bytes) {
     if (!S_ISREG(st.st_mode)) notAFile(place.path, st);
 
     QByteArray old;
-    if (!readAll(fd.get(), old)) cannotWrite(place.path, errno);
+    if (!readToEnd(fd.get(), st.st_size, old)) cannotWrite(place.path, errno);
     // Blocks the file holds already are written over, not allocated again.
     struct statvfs fs;
     if (::fstatvfs(fd.get(), &fs) == 0) {

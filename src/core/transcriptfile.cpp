@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 #include <cerrno>
 
+#include "filedescriptor.h"
 #include "filereplace.h"
 #include "vorlixerror.h"
 
@@ -19,33 +20,6 @@ const QByteArray kBom("\xEF\xBB\xBF", 3);
 
 [[noreturn]] void fail(const QString& what, const QString& path, const QString& reason) {
     throw VorlixError(QStringLiteral("%1 \"%2\": %3").arg(what, path, reason));
-}
-
-struct FileCloser {
-    int fd;
-    ~FileCloser() { ::close(fd); }
-};
-
-// Reads fd to its end. The size is only where to start: the file may grow or
-// shrink while it is read, and what the reads return is what counts.
-QByteArray readToEnd(int fd, qint64 sizeHint, const QString& path) {
-    QByteArray bytes;
-    // One byte more than the size, so the read that finds the end needs no
-    // larger buffer.
-    bytes.resize(qsizetype(qMax<qint64>(sizeHint, 0)) + 1);
-    qsizetype done = 0;
-    for (;;) {
-        if (done == bytes.size()) bytes.resize(done + qMax<qsizetype>(done / 2, 64 * 1024));
-        const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail(QStringLiteral("Cannot read file"), path, qt_error_string(errno));
-        }
-        done += n;
-    }
-    bytes.resize(done);
-    return bytes;
 }
 
 }  // namespace
@@ -90,12 +64,14 @@ LineList readTranscript(const QString& path) {
     // The name may have been given to something else since: non-blocking, so
     // a FIFO put there cannot hold the open, and checked again on the
     // descriptor that is read.
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) fail(cannotOpen, path, qt_error_string(errno));
-    const FileCloser closer{fd};
-    if (::fstat(fd, &st) != 0) fail(cannotOpen, path, qt_error_string(errno));
+    const Fd fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.valid()) fail(cannotOpen, path, qt_error_string(errno));
+    if (::fstat(fd.get(), &st) != 0) fail(cannotOpen, path, qt_error_string(errno));
     if (!S_ISREG(st.st_mode)) fail(cannotOpen, path, QStringLiteral("not a regular file"));
-    return decodeTranscript(readToEnd(fd, st.st_size, path));
+    QByteArray bytes;
+    if (!readToEnd(fd.get(), st.st_size, bytes))
+        fail(QStringLiteral("Cannot read file"), path, qt_error_string(errno));
+    return decodeTranscript(bytes);
 }
 
 QByteArray encodeTranscript(const QStringList& lines) {

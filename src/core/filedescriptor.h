@@ -1,0 +1,36 @@
+#pragma once
+// An open file descriptor that closes itself, and reading one to its end:
+// the plain POSIX calls that reading and writing transcripts share.
+
+#include <QByteArray>
+#include <QtGlobal>
+
+namespace vorlix {
+
+// Owns one descriptor, -1 when it holds none.
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() { reset(); }
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    // Closes what it holds, ignoring the result, and takes fd.
+    void reset(int fd = -1);
+    // Closes and reports the result: some file systems only report a failed
+    // write when the file is closed.
+    bool close();
+
+private:
+    int fd_ = -1;
+};
+
+// Reads fd from its current position to its end into out. sizeHint (the
+// size fstat gave) only sizes the first buffer: the file may grow or shrink
+// while it is read, and what the reads return is what counts. Returns false
+// with errno set when a read fails; std::bad_alloc travels on.
+bool readToEnd(int fd, qint64 sizeHint, QByteArray& out);
+
+}  // namespace vorlix
