@@ -71,9 +71,8 @@ void TformVorlix::showPictures() {
 }
 
 void TformVorlix::checkedMemoChanged() {
-    checkedUnedited_ = false;
-    checkedGiven_ = JoinedLines();
-    checkedLinesCurrent_ = false;
+    checkedGiven_.reset();
+    checkedShown_.reset();
 }
 
 void TformVorlix::repaintAfterDialog() {
@@ -222,12 +221,8 @@ void TformVorlix::deleteEmptyLines() {
     vorlix::deleteEmptyLines(deText);
     QString text = deText.joined();
     memo::setText(meChecked, text);
-    checkedGiven_ = JoinedLines(std::move(text));
-    checkedUnedited_ = true;
-    if (memo::cutsOnlyAtLineFeeds(checkedGiven_.text())) {
-        checkedLines_ = checkedGiven_;
-        checkedLinesCurrent_ = true;
-    }
+    checkedGivenAsShown_ = memo::cutsOnlyAtLineFeeds(text);
+    checkedGiven_.emplace(std::move(text));
 }
 
 // --- Save --------------------------------------------------------------------
@@ -244,7 +239,7 @@ void TformVorlix::miSaveClick() {
             BusyCursor busy;
             repaintAfterDialog();
             writeTranscript(fnChecked,
-                            checkedUnedited_ ? checkedGiven_.lines() : memo::lines(meChecked));
+                            checkedGiven_ ? checkedGiven_->lines() : memo::lines(meChecked));
         }
         laSaved->setText(QStringLiteral("Saved as: ") + fnChecked);
     });
@@ -279,13 +274,16 @@ void TformVorlix::edZoekChange() {
     searchLine = -1;
 }
 
+const JoinedLines& TformVorlix::searchedLines() {
+    if (checkedGiven_ && checkedGivenAsShown_) return *checkedGiven_;
+    if (!checkedShown_) checkedShown_.emplace(memo::text(meChecked));
+    return *checkedShown_;
+}
+
 void TformVorlix::searchChecked() {
-    if (!checkedLinesCurrent_) {
-        checkedLines_ = JoinedLines(memo::text(meChecked));
-        checkedLinesCurrent_ = true;
-    }
-    const qsizetype count = checkedLines_.count();
-    const auto hit = searchJoinedLines(checkedLines_, searchLine, searchForward, searchText,
+    const JoinedLines& lines = searchedLines();
+    const qsizetype count = lines.count();
+    const auto hit = searchJoinedLines(lines, searchLine, searchForward, searchText,
                                        cbCaseSensitive->isChecked());
     if (!hit) {
         searchLine = searchForward ? -1 : int(count);

@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <optional>
 
 #include "filedialog.h"
 #include "linelist.h"
@@ -73,18 +74,20 @@ private:
     // not changed the memo since. The memo breaks a line at U+2029, U+FDD0
     // and U+FDD1 as well, and its own lines would lose those characters;
     // these are the lines it was given, which Save writes.
-    vorlix::JoinedLines checkedGiven_;
-    bool checkedUnedited_ = false;
+    std::optional<vorlix::JoinedLines> checkedGiven_;
+    // Whether the memo shows checkedGiven_ line for line (no such character).
+    bool checkedGivenAsShown_ = false;
     // The lines of meChecked as the memo breaks them, as one text, for a
-    // search that does not copy the memo line by line on every click. Any
-    // change of the memo's text marks them stale; the next search then takes
-    // them from the memo.
-    vorlix::JoinedLines checkedLines_;
-    bool checkedLinesCurrent_ = false;
+    // search that does not copy the memo line by line on every click. Taken
+    // from the memo when the search needs them and checkedGiven_ will not
+    // do; any change of the memo's text drops them.
+    std::optional<vorlix::JoinedLines> checkedShown_;
 
     void FormCreate();
     void showPictures();
     void checkedMemoChanged();
+    // The lines the search looks through: the memo's lines as it shows them.
+    const vorlix::JoinedLines& searchedLines();
     // Paints the window at once, where a file dialog has just closed over
     // it, before long work keeps the event loop from doing so.
     void repaintAfterDialog();
