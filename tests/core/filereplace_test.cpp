@@ -43,16 +43,6 @@ QByteArray bigText() {
     return QByteArray(200 * 1024, 'x');
 }
 
-template <typename F>
-QString errorOf(F&& f) {
-    try {
-        f();
-    } catch (const VorlixError& e) {
-        return e.message();
-    }
-    return QString();
-}
-
 QString cannot(const char* what, const QString& path, const char* reason) {
     return QStringLiteral("Cannot %1 file \"%2\": %3")
         .arg(QLatin1String(what), path, QLatin1String(reason));

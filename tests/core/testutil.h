@@ -1,6 +1,6 @@
 #pragma once
-// Helpers for the core tests: line lists from UTF-8 literals, and readable
-// output of Qt texts in failure messages.
+// Helpers for the core tests: line lists from UTF-8 literals, the message of
+// a raised error, and readable output of Qt texts in failure messages.
 
 #include <QString>
 #include <QStringList>
@@ -8,8 +8,11 @@
 #include <ostream>
 
 #include "linelist.h"
+#include "vorlixerror.h"
 
-inline QString u8(const char* s) { return QString::fromUtf8(s); }
+inline QString u8(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 inline vorlix::LineList lines(std::initializer_list<const char*> texts) {
     vorlix::LineList out;
@@ -17,15 +20,32 @@ inline vorlix::LineList lines(std::initializer_list<const char*> texts) {
     return out;
 }
 
+// The message of the VorlixError that f raises; the empty text when it
+// raises none.
+template <typename F>
+QString errorOf(F&& f) {
+    try {
+        f();
+    } catch (const vorlix::VorlixError& e) {
+        return e.message();
+    }
+    return QString();
+}
+
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 inline void PrintTo(const QStringList& l, std::ostream* os) {
     *os << '[';
-    for (qsizetype i = 0; i < l.size(); ++i) *os << (i ? ", \"" : "\"") << l[i].toStdString() << '"';
+    for (qsizetype i = 0; i < l.size(); ++i)
+        *os << (i ? ", \"" : "\"") << l[i].toStdString() << '"';
     *os << ']';
 }
 QT_END_NAMESPACE
 
 namespace vorlix {
-inline void PrintTo(const LineList& l, std::ostream* os) { ::PrintTo(l.toStringList(), os); }
+inline void PrintTo(const LineList& l, std::ostream* os) {
+    ::PrintTo(l.toStringList(), os);
+}
 }  // namespace vorlix

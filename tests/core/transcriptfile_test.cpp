@@ -33,16 +33,6 @@ QByteArray bytes(const char (&s)[N]) {
     return QByteArray(s, qsizetype(N - 1));  // embedded zero bytes included
 }
 
-template <typename F>
-QString errorOf(F&& f) {
-    try {
-        f();
-    } catch (const VorlixError& e) {
-        return e.message();
-    }
-    return QStringLiteral("<no error>");
-}
-
 void writeFile(const QString& path, const QByteArray& content) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
@@ -394,7 +384,7 @@ TEST_F(TranscriptFiles, AFolderThatIsNotWritableTakesNoNewFileButItsFileIsWritte
     QFile::setPermissions(sub,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(message, QStringLiteral("Cannot create file \"%1\": Permission denied").arg(fresh));
-    EXPECT_EQ(inPlace, QStringLiteral("<no error>"));
+    EXPECT_EQ(inPlace, QString()) << "no error";
     EXPECT_EQ(contentOf(out), bytes("\xEF\xBB\xBF"
                                     "new"));
     EXPECT_EQ(entriesOf(sub), texts({u8("talk.txt")}));
