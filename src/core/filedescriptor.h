@@ -2,6 +2,8 @@
 // An open file descriptor that closes itself, and reading one to its end:
 // the plain POSIX calls that reading and writing transcripts share.
 
+#include <sys/types.h>
+
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -32,5 +34,16 @@ private:
 // while it is read, and what the reads return is what counts. Returns false
 // with errno set when a read fails; std::bad_alloc travels on.
 bool readToEnd(int fd, qint64 sizeHint, QByteArray& out);
+
+// openat() with O_CLOEXEC added, fsync(), ftruncate(): each tried again
+// when a signal interrupted it. -1 or false with errno set on failure.
+int openAt(int dir, const char* name, int flags, mode_t mode = 0);
+bool syncFd(int fd);
+bool cutAt(int fd, qsizetype size);
+
+// Writes all of data at offset. A full disk first takes part of the data
+// without an error; only the next write fails and says why, so it goes on
+// writing until all is taken or a write fails. False with errno set.
+bool writeAllAt(int fd, const char* data, qsizetype size, off_t offset);
 
 }  // namespace vorlix

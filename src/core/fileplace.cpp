@@ -1,0 +1,74 @@
+#include "fileplace.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <string.h>
+
+#include <QFile>
+
+#include "vorlixerror.h"
+
+namespace vorlix {
+
+namespace {
+
+[[noreturn]] void fail(const char* what, const QString& path, const QString& reason) {
+    throw VorlixError(QStringLiteral("%1 \"%2\": %3").arg(QLatin1String(what), path, reason));
+}
+
+QString systemReason(int err) {
+    return QString::fromLocal8Bit(::strerror(err));
+}
+
+}  // namespace
+
+void cannotCreate(const QString& path, int err) {
+    fail("Cannot create file", path, systemReason(err));
+}
+
+void cannotWrite(const QString& path, int err) {
+    fail("Cannot write file", path, systemReason(err));
+}
+
+void notAFile(const QString& path, const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) cannotCreate(path, EISDIR);
+    fail("Cannot create file", path, QStringLiteral("not a regular file"));
+}
+
+void openPlace(FilePlace& place, const QString& path) {
+    place.path = path;
+    place.encoded = QFile::encodeName(path);
+    const qsizetype slash = place.encoded.lastIndexOf('/');
+    QByteArray folder;
+    if (slash < 0) {
+        folder = ".";
+        place.name = place.encoded;
+    } else {
+        folder = slash == 0 ? QByteArray("/") : place.encoded.left(slash);
+        place.name = place.encoded.mid(slash + 1);
+    }
+    if (place.name.isEmpty() || place.name == "." || place.name == "..") {
+        // A path that ends in a slash, "." or "..": it names a folder, or
+        // nothing that a file could be made at.
+        struct stat st;
+        if (::stat(place.encoded.constData(), &st) != 0) cannotCreate(path, errno);
+        cannotCreate(path, S_ISDIR(st.st_mode) ? EISDIR : ENOTDIR);
+    }
+    place.dir.reset(openAt(AT_FDCWD, folder.constData(), O_RDONLY | O_DIRECTORY));
+    place.dirSyncable = place.dir.valid();
+    // A folder that may be searched but not read still takes files; it just
+    // cannot be synced.
+#if defined(O_PATH)
+    if (!place.dir.valid() && errno == EACCES)
+        place.dir.reset(openAt(AT_FDCWD, folder.constData(), O_PATH | O_DIRECTORY));
+#endif
+    if (!place.dir.valid()) cannotCreate(path, errno);
+}
+
+bool syncFolder(const FilePlace& place) {
+    // Some file systems cannot sync a folder at all (EINVAL): that is no failure.
+    if (!place.dirSyncable) return true;
+    return syncFd(place.dir.get()) || errno == EINVAL;
+}
+
+}  // namespace vorlix
