@@ -1,0 +1,375 @@
+// A library preloaded into a child process (LD_PRELOAD) that makes chosen
+// system calls fail, for tests of faults that a real device will not give on
+// demand: an interrupted call, an I/O error on close, a short write.
+//
+// VORLIX_FAULTS lists the faults, separated by commas, each as
+//     CALL:NTH:WHAT[:TIMES]
+// CALL is one of the calls below; NTH is the 1-based count of the calls to
+// CALL that count (see VORLIX_FAULT_UNDER) at which the fault starts; WHAT is
+// an errno name (EINTR, EIO, ENOSPC, ...) or "short" (pwrite and write write
+// half of what was asked, at least one byte, and succeed); TIMES is how many
+// calls in a row fail (default 1, 0 for every call from NTH on).
+//
+// VORLIX_FAULT_UNDER, when set, is a folder: only calls on a path under it,
+// or on a descriptor of a file under it, count. Without it every call counts.
+//
+// close fails as Linux's does: the descriptor is released all the same.
+// VORLIX_FAULT_LOG, when set, names a file that each fault made is noted in
+// ("CALL NTH WHAT" on a line), so a test can tell that its fault was met.
+//
+// Built without the sanitizers. A child built with AddressSanitizer refuses
+// to start with another library ahead of its runtime unless
+// ASAN_OPTIONS holds verify_asan_link_order=0; runWithFaults() sees to it.
+
+#include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+enum Call {
+    kOpen,
+    kOpenat,
+    kClose,
+    kFsync,
+    kFdatasync,
+    kPwrite,
+    kWrite,
+    kRead,
+    kFtruncate,
+    kRenameat,
+    kRenameat2,
+    kLinkat,
+    kUnlinkat,
+    kFstat,
+    kSyncfs,
+    kCallCount
+};
+const char* const kNames[kCallCount] = {"open",      "openat", "close",    "fsync",     "fdatasync",
+                                        "pwrite",    "write",  "read",     "ftruncate", "renameat",
+                                        "renameat2", "linkat", "unlinkat", "fstat",     "syncfs"};
+
+struct Fault {
+    Call call;
+    long nth;
+    long times;  // 0: for good
+    int err;     // 0: a short write
+};
+
+struct State {
+    bool ready = false;
+    std::vector<Fault> faults;
+    std::string under;
+    std::string log;
+    long counts[kCallCount] = {};
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+thread_local bool inside = false;  // our own calls never count
+
+// As glibc decides whether open() was given a mode.
+bool needsMode(int flags) {
+    return (flags & O_CREAT) != 0 || (flags & __O_TMPFILE) == __O_TMPFILE;
+}
+
+int errnoByName(const std::string& name) {
+    static const struct {
+        const char* name;
+        int value;
+    } known[] = {{"EINTR", EINTR},           {"EIO", EIO},       {"ENOSPC", ENOSPC},
+                 {"EDQUOT", EDQUOT},         {"EACCES", EACCES}, {"EPERM", EPERM},
+                 {"EROFS", EROFS},           {"EBUSY", EBUSY},   {"EEXIST", EEXIST},
+                 {"ENOENT", ENOENT},         {"EINVAL", EINVAL}, {"ENOMEM", ENOMEM},
+                 {"EOPNOTSUPP", EOPNOTSUPP}, {"EXDEV", EXDEV},   {"EAGAIN", EAGAIN}};
+    for (const auto& k : known)
+        if (name == k.name) return k.value;
+    return atoi(name.c_str());
+}
+
+void load(State& s) {
+    s.ready = true;
+    if (const char* u = getenv("VORLIX_FAULT_UNDER")) s.under = u;
+    if (const char* l = getenv("VORLIX_FAULT_LOG")) s.log = l;
+    const char* spec = getenv("VORLIX_FAULTS");
+    if (!spec) return;
+    std::string all = spec;
+    size_t pos = 0;
+    while (pos <= all.size()) {
+        size_t end = all.find(',', pos);
+        if (end == std::string::npos) end = all.size();
+        std::string item = all.substr(pos, end - pos);
+        pos = end + 1;
+        std::vector<std::string> f;
+        for (size_t p = 0;;) {
+            size_t c = item.find(':', p);
+            f.push_back(item.substr(p, c == std::string::npos ? std::string::npos : c - p));
+            if (c == std::string::npos) break;
+            p = c + 1;
+        }
+        if (f.size() < 3) continue;
+        for (int c = 0; c < kCallCount; ++c) {
+            if (f[0] != kNames[c]) continue;
+            Fault fault{Call(c), atol(f[1].c_str()), f.size() > 3 ? atol(f[3].c_str()) : 1,
+                        f[2] == "short" ? 0 : errnoByName(f[2])};
+            s.faults.push_back(fault);
+        }
+    }
+}
+
+void* next(const char* name) {
+    return dlsym(RTLD_NEXT, name);
+}
+
+bool underFolder(const std::string& path) {
+    const std::string& u = state().under;
+    return path.size() >= u.size() && path.compare(0, u.size(), u) == 0 &&
+           (path.size() == u.size() || path[u.size()] == '/' || u.back() == '/');
+}
+
+std::string fdPath(int fd) {
+    char link[64], buf[4096];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t n = readlink(link, buf, sizeof buf - 1);
+    return n > 0 ? std::string(buf, size_t(n)) : std::string();
+}
+
+std::string atPath(int dir, const char* name) {
+    if (!name) return std::string();
+    if (name[0] == '/' || dir == AT_FDCWD) {
+        if (name[0] == '/') return name;
+        char cwd[4096];
+        return std::string(getcwd(cwd, sizeof cwd) ? cwd : "") + "/" + name;
+    }
+    return fdPath(dir) + "/" + name;
+}
+
+// The fault for this call, if one is due: 0 for none, -1 for a short write,
+// else the errno to fail with.
+int due(Call call, const std::string& path) {
+    State& s = state();
+    if (!s.ready) load(s);
+    if (s.faults.empty()) return 0;
+    if (!s.under.empty() && !underFolder(path)) return 0;
+    const long n = ++s.counts[call];
+    for (const Fault& f : s.faults) {
+        if (f.call != call || n < f.nth || (f.times > 0 && n >= f.nth + f.times)) continue;
+        if (!s.log.empty()) {
+            if (FILE* out = fopen(s.log.c_str(), "a")) {
+                fprintf(out, "%s %ld %s\n", kNames[call], n, f.err ? strerror(f.err) : "short");
+                fclose(out);
+            }
+        }
+        return f.err ? f.err : -1;
+    }
+    return 0;
+}
+
+// Decides on a call with the guard that keeps the library's own calls out.
+template <typename PathOf>
+int check(Call call, PathOf pathOf) {
+    if (inside) return 0;
+    inside = true;
+    const int e = due(call, state().under.empty() && state().ready ? std::string() : pathOf());
+    inside = false;
+    return e;
+}
+
+}  // namespace
+
+#define REAL(type, name, ...) \
+    static auto real = reinterpret_cast<type (*)(__VA_ARGS__)>(next(#name))
+
+extern "C" {
+
+int open(const char* path, int flags, ...) {
+    REAL(int, open, const char*, int, ...);
+    mode_t mode = 0;
+    if (needsMode(flags)) {
+        va_list ap;
+        va_start(ap, flags);
+        mode = mode_t(va_arg(ap, int));
+        va_end(ap);
+    }
+    if (int e = check(kOpen, [&] { return atPath(AT_FDCWD, path); }); e > 0) {
+        errno = e;
+        return -1;
+    }
+    return real(path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...) {
+    mode_t mode = 0;
+    if (needsMode(flags)) {
+        va_list ap;
+        va_start(ap, flags);
+        mode = mode_t(va_arg(ap, int));
+        va_end(ap);
+    }
+    return open(path, flags, mode);
+}
+
+int openat(int dir, const char* path, int flags, ...) {
+    REAL(int, openat, int, const char*, int, ...);
+    mode_t mode = 0;
+    if (needsMode(flags)) {
+        va_list ap;
+        va_start(ap, flags);
+        mode = mode_t(va_arg(ap, int));
+        va_end(ap);
+    }
+    if (int e = check(kOpenat, [&] { return atPath(dir, path); }); e > 0) {
+        errno = e;
+        return -1;
+    }
+    return real(dir, path, flags, mode);
+}
+
+int openat64(int dir, const char* path, int flags, ...) {
+    mode_t mode = 0;
+    if (needsMode(flags)) {
+        va_list ap;
+        va_start(ap, flags);
+        mode = mode_t(va_arg(ap, int));
+        va_end(ap);
+    }
+    return openat(dir, path, flags, mode);
+}
+
+int close(int fd) {
+    REAL(int, close, int);
+    const int e = check(kClose, [&] { return fdPath(fd); });
+    const int rc = real(fd);
+    if (e > 0) {
+        errno = e;
+        return -1;
+    }
+    return rc;
+}
+
+#define FAIL_ON_FD(call, fd)                                      \
+    if (int e = check(call, [&] { return fdPath(fd); }); e > 0) { \
+        errno = e;                                                \
+        return -1;                                                \
+    }
+
+int fsync(int fd) {
+    REAL(int, fsync, int);
+    FAIL_ON_FD(kFsync, fd);
+    return real(fd);
+}
+
+int fdatasync(int fd) {
+    REAL(int, fdatasync, int);
+    FAIL_ON_FD(kFdatasync, fd);
+    return real(fd);
+}
+
+int syncfs(int fd) {
+    REAL(int, syncfs, int);
+    FAIL_ON_FD(kSyncfs, fd);
+    return real(fd);
+}
+
+int ftruncate(int fd, off_t size) {
+    REAL(int, ftruncate, int, off_t);
+    FAIL_ON_FD(kFtruncate, fd);
+    return real(fd, size);
+}
+
+int ftruncate64(int fd, off_t size) {
+    return ftruncate(fd, size);
+}
+
+ssize_t pwrite(int fd, const void* buf, size_t n, off_t offset) {
+    REAL(ssize_t, pwrite, int, const void*, size_t, off_t);
+    const int e = check(kPwrite, [&] { return fdPath(fd); });
+    if (e > 0) {
+        errno = e;
+        return -1;
+    }
+    if (e < 0 && n > 1) n /= 2;
+    return real(fd, buf, n, offset);
+}
+
+ssize_t pwrite64(int fd, const void* buf, size_t n, off_t offset) {
+    return pwrite(fd, buf, n, offset);
+}
+
+ssize_t write(int fd, const void* buf, size_t n) {
+    REAL(ssize_t, write, int, const void*, size_t);
+    const int e = check(kWrite, [&] { return fdPath(fd); });
+    if (e > 0) {
+        errno = e;
+        return -1;
+    }
+    if (e < 0 && n > 1) n /= 2;
+    return real(fd, buf, n);
+}
+
+ssize_t read(int fd, void* buf, size_t n) {
+    REAL(ssize_t, read, int, void*, size_t);
+    FAIL_ON_FD(kRead, fd);
+    return real(fd, buf, n);
+}
+
+int fstat(int fd, struct stat* st) {
+    REAL(int, fstat, int, struct stat*);
+    FAIL_ON_FD(kFstat, fd);
+    return real(fd, st);
+}
+
+int fstat64(int fd, struct stat64* st) {
+    return fstat(fd, reinterpret_cast<struct stat*>(st));
+}
+
+int renameat(int from, const char* a, int to, const char* b) {
+    REAL(int, renameat, int, const char*, int, const char*);
+    if (int e = check(kRenameat, [&] { return atPath(to, b); }); e > 0) {
+        errno = e;
+        return -1;
+    }
+    return real(from, a, to, b);
+}
+
+int renameat2(int from, const char* a, int to, const char* b, unsigned flags) {
+    REAL(int, renameat2, int, const char*, int, const char*, unsigned);
+    if (int e = check(kRenameat2, [&] { return atPath(to, b); }); e > 0) {
+        errno = e;
+        return -1;
+    }
+    return real(from, a, to, b, flags);
+}
+
+int linkat(int from, const char* a, int to, const char* b, int flags) {
+    REAL(int, linkat, int, const char*, int, const char*, int);
+    if (int e = check(kLinkat, [&] { return atPath(to, b); }); e > 0) {
+        errno = e;
+        return -1;
+    }
+    return real(from, a, to, b, flags);
+}
+
+int unlinkat(int dir, const char* path, int flags) {
+    REAL(int, unlinkat, int, const char*, int);
+    if (int e = check(kUnlinkat, [&] { return atPath(dir, path); }); e > 0) {
+        errno = e;
+        return -1;
+    }
+    return real(dir, path, flags);
+}
+
+}  // extern "C"
