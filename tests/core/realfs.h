@@ -1,14 +1,17 @@
 #pragma once
 // Real file systems for tests that make faults: a small tmpfs, bind mounts,
-// and an ext4 file system on a loop device whose backing store can be filled
+// an ext4 file system on a loop device whose backing store can be filled
 // up, so that the file system takes data that the device then fails to
-// store. Every object undoes what it set up when it goes out of scope, also
+// store, and a file system of any type on a loop device, filled up to a
+// chosen amount of free space. Every object undoes what it set up when it goes out of scope, also
 // when a test fails; a set-up step returns the empty text, or why the
 // machine refused it, for GTEST_SKIP.
 
 #include <errno.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -184,6 +187,125 @@ private:
         if (const QString e = run({QStringLiteral("mount"), QStringLiteral("-o"),
                                    QStringLiteral("noinit_itable"), loop_, fs_});
             !e.isEmpty()) {
+            detach();
+            return e;
+        }
+        fsMounted_ = true;
+        return QString();
+    }
+
+    void unmountFs() {
+        if (fsMounted_) run({QStringLiteral("umount"), fs_});
+        fsMounted_ = false;
+        detach();
+    }
+
+    void detach() {
+        if (!loop_.isEmpty()) run({QStringLiteral("losetup"), QStringLiteral("-d"), loop_});
+        loop_.clear();
+    }
+
+    void tearDown() {
+        unmountFs();
+        if (storeMounted_) run({QStringLiteral("umount"), store_});
+        storeMounted_ = false;
+    }
+
+    QString store_, fs_, image_, loop_;
+    bool storeMounted_ = false;
+    bool fsMounted_ = false;
+};
+
+// A file system of a chosen type (btrfs, xfs, ext4) made on a loop device
+// whose image lies on a tmpfs of its own, mounted at fs(). leaveFree() fills
+// it up to a chosen amount of free space, remount() shows what reached the
+// device. Tears all down when it goes out of scope.
+class LoopFileSystem {
+public:
+    LoopFileSystem() = default;
+    LoopFileSystem(const LoopFileSystem&) = delete;
+    LoopFileSystem& operator=(const LoopFileSystem&) = delete;
+    ~LoopFileSystem() { tearDown(); }
+
+    // Makes root/store and root/fs and a file system of type on an image of
+    // sizeMiB; mkfs gets options too.
+    QString setUp(const QString& root, const QString& type, int sizeMiB,
+                  const QStringList& options = {}) {
+        if (::geteuid() != 0) return QStringLiteral("loop devices need root");
+        store_ = root + QStringLiteral("/store");
+        fs_ = root + QStringLiteral("/fs");
+        image_ = store_ + QStringLiteral("/") + type + QStringLiteral(".img");
+        if (!QDir().mkpath(store_) || !QDir().mkpath(fs_)) return QStringLiteral("no folders");
+        if (const QString e =
+                run({QStringLiteral("mount"), QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                     QStringLiteral("-o"), QStringLiteral("size=%1m").arg(sizeMiB + 16),
+                     QStringLiteral("tmpfs"), store_});
+            !e.isEmpty())
+            return e;
+        storeMounted_ = true;
+        {
+            QFile image(image_);
+            if (!image.open(QIODevice::WriteOnly) || !image.resize(qint64(sizeMiB) << 20))
+                return image.errorString();
+        }
+        if (const QString e =
+                run(QStringList{QStringLiteral("mkfs.") + type} + options + QStringList{image_});
+            !e.isEmpty())
+            return e;
+        return mountFs();
+    }
+
+    QString fs() const { return fs_; }
+
+    // What statvfs shows free for an unprivileged user.
+    qint64 freeBytes() const {
+        struct statvfs st;
+        if (::statvfs(QFile::encodeName(fs_).constData(), &st) != 0) return -1;
+        return qint64(st.f_bavail) * qint64(st.f_frsize);
+    }
+
+    // Grows a filler file (allocated, not written) until about bytes are
+    // free; the file system is synced before each look, since some count
+    // space as free only once a transaction is committed.
+    QString leaveFree(qint64 bytes) {
+        const QByteArray name = QFile::encodeName(fs_ + QStringLiteral("/filler"));
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0) return QStringLiteral("cannot make the filler");
+        QString failed;
+        for (int round = 0; round < 64; ++round) {
+            ::syncfs(fd);
+            const qint64 free = freeBytes();
+            if (free <= bytes) break;
+            struct stat st;
+            if (::fstat(fd, &st) != 0 || ::fallocate(fd, 0, st.st_size, free - bytes) != 0) {
+                failed = QStringLiteral("cannot grow the filler");
+                break;
+            }
+        }
+        ::close(fd);
+        if (!failed.isEmpty()) return failed;
+        const qint64 free = freeBytes();
+        if (free > bytes + (1 << 20) || free < bytes - (1 << 20))
+            return QStringLiteral("%1 bytes free, not %2").arg(free).arg(bytes);
+        return QString();
+    }
+
+    // Unmounts and mounts again: the files then show what reached the device.
+    QString remount() {
+        unmountFs();
+        return mountFs();
+    }
+
+private:
+    QString mountFs() {
+        QString said;
+        if (const QString e = run({QStringLiteral("losetup"), QStringLiteral("--find"),
+                                   QStringLiteral("--show"), image_},
+                                  &said);
+            !e.isEmpty())
+            return e;
+        loop_ = said.split(QLatin1Char('\n')).last().trimmed();
+        if (const QString e = run({QStringLiteral("mount"), loop_, fs_}); !e.isEmpty()) {
             detach();
             return e;
         }
