@@ -23,15 +23,20 @@
 // - Any other regular file (several hard links, another owner, reached
 //   through a symbolic link): the file itself is overwritten, so that its
 //   links, owner and attributes stay. The path is opened as it stands, so the
-//   kernel's rules on links in shared folders apply. Before anything is
-//   written, the new bytes must fit in the free space plus what the file
-//   already takes, and its old bytes are read into memory. What goes beyond
-//   the old end is written and synced first; then the new bytes go over the
-//   old ones, the rest is cut off and the file is synced, so blocks it holds
-//   are reused, not allocated anew. If writing, cutting or syncing fails, the
-//   old bytes and length are put back and synced before the error is raised.
-//   Reading the old bytes needs read access: a file that may be written but
-//   not read is refused.
+//   kernel's rules on links in shared folders apply. Its old bytes are read
+//   into memory, and nothing is written unless its file system has the room
+//   the overwrite needs (overwriteroom.h): where the file's blocks are
+//   written over in place, the new bytes must fit in the free space plus what
+//   the file already takes; where each block written needs a fresh one
+//   (btrfs and other file systems that copy on write, a file that shares its
+//   blocks with a reflinked copy or a snapshot, any file system not known to
+//   write in place), the whole new size and a margin must be free. Else "No
+//   space left on device" is raised and the file is untouched. What goes
+//   beyond the old end is written and synced first; then the new bytes go
+//   over the old ones, the rest is cut off and the file is synced. If
+//   writing, cutting or syncing fails, the old bytes and length are put back
+//   and synced before the error is raised. Reading the old bytes needs read
+//   access: a file that may be written but not read is refused.
 // - A folder, a FIFO, a device or a socket, also through a link, or a link to
 //   nothing: refused before anything is opened for writing; nothing changes,
 //   and a FIFO is never opened, so nothing waits for a reader.

@@ -3,10 +3,11 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
+
+#include "overwriteroom.h"
 
 namespace vorlix {
 
@@ -31,13 +32,7 @@ void writeInPlace(const FilePlace& place, const QByteArray& bytes) {
 
     QByteArray old;
     if (!readToEnd(fd.get(), st.st_size, old)) cannotWrite(place.path, errno);
-    // Blocks the file holds already are written over, not allocated again.
-    struct statvfs fs;
-    if (::fstatvfs(fd.get(), &fs) == 0) {
-        const unsigned long long room =
-            (unsigned long long)fs.f_bavail * fs.f_frsize + (unsigned long long)st.st_blocks * 512;
-        if ((unsigned long long)bytes.size() > room) cannotWrite(place.path, ENOSPC);
-    }
+    if (!roomToOverwrite(fd.get(), st, bytes.size())) cannotWrite(place.path, ENOSPC);
     // Puts back the first `touched` old bytes and the old length.
     const auto restore = [&](int err, qsizetype touched) {
         putContents(fd.get(), old, touched);

@@ -1,0 +1,176 @@
+// Writing a file in place where blocks are not simply written over: file
+// systems that copy on write and files that share their blocks with a copy,
+// filled up to a chosen amount of free space.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "faultutil.h"
+#include "filereplace.h"
+#include "realfs.h"
+#include "testutil.h"
+
+using namespace vorlix;
+
+namespace {
+
+constexpr qint64 kMiB = 1 << 20;
+
+QByteArray encoded(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+bool writeFile(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() &&
+           file.flush() && ::fsync(file.handle()) == 0;
+}
+
+QString noSpace(const QString& path) {
+    return QStringLiteral("Cannot write file \"%1\": No space left on device").arg(path);
+}
+
+// Where a file's bytes differ from what was expected, in terms of the old
+// and the new text: "5242880 bytes new, then 1048576 mixed, then old".
+std::string describe(const QByteArray& got, const QByteArray& before, const QByteArray& after) {
+    qsizetype fromNew = 0;
+    while (fromNew < got.size() && fromNew < after.size() && got[fromNew] == after[fromNew])
+        ++fromNew;
+    qsizetype toOld = got.size();
+    while (toOld > fromNew && toOld <= before.size() && got[toOld - 1] == before[toOld - 1])
+        --toOld;
+    return QStringLiteral("%1 bytes: %2 new, then %3 mixed, then %4 old")
+        .arg(got.size())
+        .arg(fromNew)
+        .arg(toOld - fromNew)
+        .arg(got.size() - toOld)
+        .toStdString();
+}
+
+struct timespec modified(const QString& path) {
+    struct stat st {};
+    ::stat(encoded(path).constData(), &st);
+    return st.st_mtim;
+}
+
+bool operator==(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+}  // namespace
+
+// A file with a second name on a nearly full btrfs is written in place; each
+// block written there needs a fresh one. With less free space than the new
+// text takes, Save must refuse before it writes anything; with room, it
+// saves. Either way, after a remount the file is wholly old or wholly new.
+TEST(InPlaceOnCopyOnWrite, ANearlyFullBtrfsKeepsTheFileWhole) {
+    const QByteArray before(20 * kMiB, 'o');
+    const QByteArray after(20 * kMiB, 'n');
+    const struct {
+        int freeMiB;
+        bool saved;
+    } rows[] = {{3, false}, {5, false}, {10, false}, {15, false}, {19, false}, {40, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.freeMiB) + " MiB free");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        realfs::LoopFileSystem btrfs;
+        if (const QString e = btrfs.setUp(dir.path(), u8("btrfs"), 300, {u8("-q"), u8("-f")});
+            !e.isEmpty())
+            GTEST_SKIP() << "no btrfs here: " << e.toStdString();
+        const QString target = btrfs.fs() + u8("/talk.txt");
+        const QString second = btrfs.fs() + u8("/second.txt");
+        ASSERT_TRUE(writeFile(target, before));
+        ASSERT_EQ(::link(encoded(target).constData(), encoded(second).constData()), 0);
+        ASSERT_EQ(btrfs.leaveFree(row.freeMiB * kMiB), QString());
+        const timespec was = modified(target);
+
+        const QString error = errorOf([&] { replaceFileContents(target, after); });
+        EXPECT_EQ(error, row.saved ? QString() : noSpace(target));
+        if (!row.saved) {
+            EXPECT_TRUE(modified(target) == was) << "the file was written to";
+        }
+
+        ASSERT_EQ(btrfs.remount(), QString());
+        const QByteArray& expected = row.saved ? after : before;
+        for (const QString& name : {target, second}) {
+            const QByteArray got = contentOf(name);
+            EXPECT_TRUE(got == expected)
+                << name.toStdString() << " holds " << describe(got, before, after);
+        }
+    }
+}
+
+// XFS writes over a file's blocks in place, unless they are shared with a
+// reflinked copy: then each block written needs a fresh one, as on btrfs.
+TEST(InPlaceOnCopyOnWrite, AFileThatSharesItsBlocksWithACopyNeedsRoomForAllOfIt) {
+    const QByteArray before(20 * kMiB, 'o');
+    const QByteArray after(20 * kMiB, 'n');
+    const struct {
+        const char* name;
+        bool reflinked;
+        bool saved;
+    } rows[] = {
+        {"a copy shares its blocks", true, false},
+        {"no copy shares its blocks", false, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        realfs::LoopFileSystem xfs;
+        if (const QString e = xfs.setUp(dir.path(), u8("xfs"), 300,
+                                        {u8("-q"), u8("-f"), u8("-m"), u8("reflink=1")});
+            !e.isEmpty())
+            GTEST_SKIP() << "no xfs with reflinks here: " << e.toStdString();
+        const QString target = xfs.fs() + u8("/talk.txt");
+        const QString copy = xfs.fs() + u8("/copy.txt");
+        ASSERT_TRUE(writeFile(target, before));
+        ASSERT_EQ(
+            ::link(encoded(target).constData(), encoded(xfs.fs() + u8("/second.txt")).constData()),
+            0);
+        if (row.reflinked) {
+            ASSERT_EQ(realfs::run({u8("cp"), u8("--reflink=always"), target, copy}), QString());
+        }
+        ASSERT_EQ(xfs.leaveFree(15 * kMiB), QString());
+        const timespec was = modified(target);
+
+        const QString error = errorOf([&] { replaceFileContents(target, after); });
+        EXPECT_EQ(error, row.saved ? QString() : noSpace(target));
+        if (!row.saved) {
+            EXPECT_TRUE(modified(target) == was) << "the file was written to";
+        }
+
+        ASSERT_EQ(xfs.remount(), QString());
+        const QByteArray got = contentOf(target);
+        EXPECT_TRUE(got == (row.saved ? after : before)) << describe(got, before, after);
+        if (row.reflinked) {
+            EXPECT_TRUE(contentOf(copy) == before);
+        }
+    }
+}
+
+// On a file system that writes in place, the file's own blocks count as room:
+// a file written over with as many bytes needs no free space beyond them.
+// tmpfs cannot show its block map; its type is trusted.
+TEST(InPlaceOnCopyOnWrite, WhereBlocksAreWrittenOverTheFilesOwnCountAsRoom) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    realfs::Mounts mounts;
+    if (const QString e = mounts.tmpfs(dir.path(), u8("1m")); !e.isEmpty())
+        GTEST_SKIP() << "cannot mount a small file system: " << e.toStdString();
+    const QString target = dir.filePath(u8("talk.txt"));
+    ASSERT_TRUE(writeFile(target, QByteArray(600 * 1024, 'o')));
+    ASSERT_EQ(
+        ::link(encoded(target).constData(), encoded(dir.filePath(u8("second.txt"))).constData()),
+        0);
+    ASSERT_TRUE(writeFile(dir.filePath(u8("filler")), QByteArray(300 * 1024, 'f')));
+    const QByteArray after(600 * 1024, 'n');
+    EXPECT_EQ(errorOf([&] { replaceFileContents(target, after); }), QString());
+    EXPECT_TRUE(contentOf(target) == after);
+}
