@@ -33,10 +33,15 @@
 //   write in place), the whole new size and a margin must be free. Else "No
 //   space left on device" is raised and the file is untouched. What goes
 //   beyond the old end is written and synced first; then the new bytes go
-//   over the old ones, the rest is cut off and the file is synced. If
-//   writing, cutting or syncing fails, the old bytes and length are put back
-//   and synced before the error is raised. Reading the old bytes needs read
-//   access: a file that may be written but not read is refused.
+//   over the old ones, the rest is cut off and the file is synced. If writing,
+//   cutting or syncing fails, the old bytes that were written over and the
+//   old length are put back and synced before the error is raised; should
+//   that fail, the file system is synced, so that what the failed write took
+//   comes free, and it is tried once more. Should that fail as well, the old
+//   bytes are saved to a rescue file (rescuefile.h), beside the file or else
+//   in the temporary folder, and the error says so (below). Reading the old
+//   bytes needs read access: a file that may be written but not read is
+//   refused.
 // - A folder, a FIFO, a device or a socket, also through a link, or a link to
 //   nothing: refused before anything is opened for writing; nothing changes,
 //   and a FIFO is never opened, so nothing waits for a reader.
@@ -49,6 +54,17 @@
 // for a folder and "not a regular file" for anything else that is no file.
 // One failure leaves the new text in place: when the folder cannot be synced
 // after a rename, the error is raised although the file already holds it.
+// One leaves the file damaged: when a file written in place can get its old
+// bytes back neither at once nor after the file system was synced. The error,
+// with the reason of the first failure, is then
+//     Cannot write file "<path>": <reason>. The file was left damaged; its
+//     old contents were saved as "<rescue path>".
+// or, when no rescue file could be written,
+//     Cannot write file "<path>": <reason>. The file was left damaged, and
+//     its old contents are lost: no copy could be saved beside it or in
+//     "<temporary folder>".
+// A plain `Cannot write file` from a file written in place means that it
+// holds its old bytes, whole.
 
 #include <QByteArray>
 #include <QString>

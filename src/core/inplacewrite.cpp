@@ -1,5 +1,20 @@
 #include "inplacewrite.h"
 
+// The order of the steps, each chosen so that a failure costs the least:
+//  1. The old bytes are read into memory, and the write goes ahead only when
+//     the file system has the room it needs (overwriteroom.h).
+//  2. What goes beyond the old end is written and synced first: should the
+//     device fail on the fresh blocks it takes, the old bytes are still
+//     untouched and cutting the file back is all it takes.
+//  3. The new bytes go over the old ones, the rest is cut off, the file is
+//     synced.
+//  4. On a failure the old bytes that were written over, and the old length,
+//     are put back and synced. Where blocks are copied on write, that needs
+//     fresh blocks as well, and those the failed write freed come free only
+//     once the file system commits: so it syncs the file system and tries
+//     once more. When that fails too, the old bytes go to a rescue file
+//     (rescuefile.h) and the error says the file was left damaged.
+
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,15 +23,39 @@
 #include <algorithm>
 
 #include "overwriteroom.h"
+#include "rescuefile.h"
 
 namespace vorlix {
 
 namespace {
 
-// Writes the first `head` bytes over the start of the file, cuts it off after
-// all of them and syncs.
+// Writes data over the start of the file. done counts the bytes the file
+// took, also when a write fails part-way; what lies beyond is untouched.
+bool writeOver(int fd, const char* data, qsizetype size, qsizetype& done) {
+    for (done = 0; done < size;) {
+        const ssize_t n = ::pwrite(fd, data + done, size_t(size - done), off_t(done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+// Writes the first `head` bytes over the start of the file, makes it as long
+// as all of them and syncs.
 bool putContents(int fd, const QByteArray& bytes, qsizetype head) {
     return writeAllAt(fd, bytes.constData(), head, 0) && cutAt(fd, bytes.size()) && syncFd(fd);
+}
+
+void syncFileSystem(int fd) {
+    while (::syncfs(fd) != 0 && errno == EINTR) {
+    }
 }
 
 }  // namespace
@@ -33,21 +72,23 @@ void writeInPlace(const FilePlace& place, const QByteArray& bytes) {
     QByteArray old;
     if (!readToEnd(fd.get(), st.st_size, old)) cannotWrite(place.path, errno);
     if (!roomToOverwrite(fd.get(), st, bytes.size())) cannotWrite(place.path, ENOSPC);
-    // Puts back the first `touched` old bytes and the old length.
-    const auto restore = [&](int err, qsizetype touched) {
-        putContents(fd.get(), old, touched);
-        cannotWrite(place.path, err);
+
+    // Puts back the first `changed` old bytes and the old length.
+    const auto putBack = [&](int err, qsizetype changed) {
+        if (putContents(fd.get(), old, changed)) cannotWrite(place.path, err);
+        syncFileSystem(fd.get());
+        if (putContents(fd.get(), old, changed)) cannotWrite(place.path, err);
+        leftDamaged(place, err, old);
     };
-    // What goes beyond the old end is written and synced first: should the
-    // device fail on the blocks it has to find for it, the old bytes are
-    // still untouched and cutting the file back is all it takes. Only then
-    // are the old blocks written over.
     if (bytes.size() > old.size() && (!writeAllAt(fd.get(), bytes.constData() + old.size(),
                                                   bytes.size() - old.size(), off_t(old.size())) ||
                                       !syncFd(fd.get())))
-        restore(errno, 0);
-    if (!putContents(fd.get(), bytes, std::min(bytes.size(), old.size())))
-        restore(errno, old.size());
+        putBack(errno, 0);
+    qsizetype done = 0;
+    if (!writeOver(fd.get(), bytes.constData(), std::min(bytes.size(), old.size()), done))
+        putBack(errno, done);
+    // Cutting may have dropped the old tail already: all of it goes back.
+    if (!cutAt(fd.get(), bytes.size()) || !syncFd(fd.get())) putBack(errno, old.size());
     if (!fd.close()) cannotWrite(place.path, errno);
 }
 

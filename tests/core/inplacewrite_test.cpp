@@ -1,6 +1,8 @@
 // Writing a file in place where blocks are not simply written over: file
 // systems that copy on write and files that share their blocks with a copy,
-// filled up to a chosen amount of free space.
+// filled up to a chosen amount of free space; and what a failed write
+// leaves: the old bytes put back, or saved to a rescue file that the error
+// names.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,11 +10,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "faultutil.h"
 #include "filereplace.h"
 #include "realfs.h"
+#include "syscallfaults.h"
 #include "testutil.h"
 
 using namespace vorlix;
@@ -173,4 +177,122 @@ TEST(InPlaceOnCopyOnWrite, WhereBlocksAreWrittenOverTheFilesOwnCountAsRoom) {
     const QByteArray after(600 * 1024, 'n');
     EXPECT_EQ(errorOf([&] { replaceFileContents(target, after); }), QString());
     EXPECT_TRUE(contentOf(target) == after);
+}
+
+namespace {
+
+QByteArray oldText() {
+    QByteArray out;
+    for (int i = 0; out.size() < 64 * 1024; ++i)
+        out += "an earlier line " + QByteArray::number(i) + '\n';
+    return out;
+}
+
+// The writer child, with faults, saving over a file that has a second name
+// and so is written in place. The child's temporary folder is a folder of
+// the test's own.
+class InPlaceFaults : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        ASSERT_TRUE(QDir(dir_.path()).mkpath(u8("files")));
+        ASSERT_TRUE(QDir(dir_.path()).mkpath(u8("temp")));
+        files_ = dir_.filePath(u8("files"));
+        temp_ = dir_.filePath(u8("temp"));
+        target_ = files_ + u8("/talk.txt");
+        second_ = files_ + u8("/second.txt");
+        ASSERT_TRUE(writeFile(target_, old_));
+        ASSERT_EQ(::link(encoded(target_).constData(), encoded(second_).constData()), 0);
+    }
+
+    // Saves text; what the child said when it failed, else the empty text.
+    QString save(const QString& text, const syscallfaults::Faults& faults) {
+        QString said;
+        const QString failed = syscallfaults::run(
+            {u8("TMPDIR=") + temp_, QStringLiteral(VORLIX_WRITE_CHILD), target_, text}, faults,
+            &said);
+        return failed.isEmpty() ? QString() : said;
+    }
+
+    QString log() const { return QString::fromUtf8(contentOf(dir_.filePath(u8("faults.log")))); }
+
+    QTemporaryDir dir_;
+    QString files_, temp_, target_, second_;
+    const QByteArray old_ = oldText();
+};
+
+}  // namespace
+
+// The new bytes partly written, then the disk full; putting the old bytes
+// back fails as well, a number of times. As long as they go back, the error
+// is the plain one. After that they are saved to a rescue file, beside the
+// file or else in the temporary folder, and the error says the file was
+// damaged and where its old contents are; when neither takes them, it says
+// they are lost.
+TEST_F(InPlaceFaults, OldBytesThatCannotBePutBackAreRescued) {
+    enum Outcome { kPutBack, kBeside, kInTemp, kLost };
+    const struct {
+        const char* name;
+        const char* faults;
+        Outcome outcome;
+    } rows[] = {
+        {"put back at once", "pwrite:1:short,pwrite:2:ENOSPC", kPutBack},
+        {"put back once the file system has committed",
+         "pwrite:1:short,pwrite:2:ENOSPC:2,syncfs:1:EINTR", kPutBack},
+        {"rescued beside the file", "pwrite:1:short,pwrite:2:ENOSPC:3", kBeside},
+        {"rescued in the temporary folder", "pwrite:1:short,pwrite:2:ENOSPC:4", kInTemp},
+        {"rescued nowhere", "pwrite:1:short,pwrite:2:ENOSPC:0", kLost},
+    };
+    const QString text(40000, QLatin1Char('n'));
+    const QString failure = noSpace(target_);
+    const QRegularExpression rescued(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(failure) + u8("\\. The file was left damaged; its old contents "
+                                                 "were saved as \"(.*)/(talk\\.txt\\.vorlix-"
+                                                 "rescue-[0-9a-f]{8})\"\\.")));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(writeFile(target_, old_));
+        const QStringList entries = entriesOf(files_);
+        QFile::remove(dir_.filePath(u8("faults.log")));
+
+        const QString said =
+            save(text, {u8(row.faults), dir_.path(), dir_.filePath(u8("faults.log"))});
+        const QRegularExpressionMatch match = rescued.match(said);
+        switch (row.outcome) {
+            case kPutBack:
+                EXPECT_EQ(said, failure);
+                EXPECT_TRUE(contentOf(target_) == old_);
+                EXPECT_TRUE(contentOf(second_) == old_);
+                break;
+            case kBeside:
+            case kInTemp: {
+                ASSERT_TRUE(match.hasMatch()) << said.toStdString();
+                const QString folder = row.outcome == kBeside ? files_ : temp_;
+                EXPECT_EQ(match.captured(1), folder);
+                const QString rescue = folder + u8("/") + match.captured(2);
+                EXPECT_TRUE(contentOf(rescue) == old_);
+                struct stat st {};
+                EXPECT_EQ(::stat(encoded(rescue).constData(), &st), 0);
+                EXPECT_EQ(st.st_mode & 07777, 0600u);
+                EXPECT_EQ(entriesOf(files_), row.outcome == kBeside
+                                                 ? QStringList(entries) << match.captured(2)
+                                                 : entries);
+                EXPECT_TRUE(QFile::remove(rescue));
+                break;
+            }
+            case kLost:
+                EXPECT_EQ(said,
+                          failure +
+                              u8(". The file was left damaged, and its old contents are lost: "
+                                 "no copy could be saved beside it or in \"") +
+                              temp_ + u8("\"."));
+                EXPECT_EQ(entriesOf(files_), entries);
+                break;
+        }
+        EXPECT_EQ(entriesOf(temp_), QStringList());
+        EXPECT_TRUE(log().contains(u8("pwrite 2 No space left on device"))) << log().toStdString();
+        if (QByteArray(row.faults).contains("syncfs")) {
+            EXPECT_TRUE(log().contains(u8("syncfs 1"))) << log().toStdString();
+        }
+    }
 }
