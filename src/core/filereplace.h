@@ -33,7 +33,9 @@
 //   write in place), the whole new size and a margin must be free. Else "No
 //   space left on device" is raised and the file is untouched. What goes
 //   beyond the old end is written and synced first; then the new bytes go
-//   over the old ones, the rest is cut off and the file is synced. If writing,
+//   over the old ones, the rest is cut off and the file is synced, and the
+//   save has succeeded: an error from the close that follows (EINTR, EIO)
+//   can no longer cost the synced bytes and is not reported. If writing,
 //   cutting or syncing fails, the old bytes that were written over and the
 //   old length are put back and synced before the error is raised; should
 //   that fail, the file system is synced, so that what the failed write took

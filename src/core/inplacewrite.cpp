@@ -14,6 +14,10 @@
 //     once the file system commits: so it syncs the file system and tries
 //     once more. When that fails too, the old bytes go to a rescue file
 //     (rescuefile.h) and the error says the file was left damaged.
+//  5. Once the file is synced, its bytes are on the device, and closing it
+//     can no longer lose them: an error from close (EINTR, or EIO from a
+//     file system that flushes when a file is closed) is no failure of the
+//     save. On Linux the descriptor is released whatever close returns.
 
 #include <errno.h>
 #include <fcntl.h>
@@ -89,7 +93,7 @@ void writeInPlace(const FilePlace& place, const QByteArray& bytes) {
         putBack(errno, done);
     // Cutting may have dropped the old tail already: all of it goes back.
     if (!cutAt(fd.get(), bytes.size()) || !syncFd(fd.get())) putBack(errno, old.size());
-    if (!fd.close()) cannotWrite(place.path, errno);
+    fd.reset();
 }
 
 }  // namespace vorlix

@@ -2,7 +2,7 @@
 // systems that copy on write and files that share their blocks with a copy,
 // filled up to a chosen amount of free space; and what a failed write
 // leaves: the old bytes put back, or saved to a rescue file that the error
-// names.
+// names, and a close that fails after the file was synced.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -181,6 +181,8 @@ TEST(InPlaceOnCopyOnWrite, WhereBlocksAreWrittenOverTheFilesOwnCountAsRoom) {
 
 namespace {
 
+const QByteArray kBom("\xEF\xBB\xBF");
+
 QByteArray oldText() {
     QByteArray out;
     for (int i = 0; out.size() < 64 * 1024; ++i)
@@ -294,5 +296,20 @@ TEST_F(InPlaceFaults, OldBytesThatCannotBePutBackAreRescued) {
         if (QByteArray(row.faults).contains("syncfs")) {
             EXPECT_TRUE(log().contains(u8("syncfs 1"))) << log().toStdString();
         }
+    }
+}
+
+// Once the file written in place is synced, its bytes are on the device: a
+// close that then fails or is interrupted takes nothing back, and the save
+// succeeded.
+TEST_F(InPlaceFaults, ACloseThatFailsAfterTheSyncIsNoFailure) {
+    for (const char* fault : {"close:1:EIO", "close:1:EINTR"}) {
+        SCOPED_TRACE(fault);
+        QFile::remove(dir_.filePath(u8("faults.log")));
+        EXPECT_EQ(save(u8("new text"), {u8(fault), target_, dir_.filePath(u8("faults.log"))}),
+                  QString());
+        EXPECT_TRUE(log().startsWith(u8("close 1 "))) << log().toStdString();
+        EXPECT_EQ(contentOf(target_), kBom + "new text");
+        EXPECT_EQ(contentOf(second_), kBom + "new text");
     }
 }
