@@ -33,17 +33,19 @@
 //   write in place), the whole new size and a margin must be free. Else "No
 //   space left on device" is raised and the file is untouched. What goes
 //   beyond the old end is written and synced first; then the new bytes go
-//   over the old ones, the rest is cut off and the file is synced, and the
-//   save has succeeded: an error from the close that follows (EINTR, EIO)
-//   can no longer cost the synced bytes and is not reported. If writing,
-//   cutting or syncing fails, the old bytes that were written over and the
-//   old length are put back and synced before the error is raised; should
-//   that fail, the file system is synced, so that what the failed write took
-//   comes free, and it is tried once more. Should that fail as well, the old
-//   bytes are saved to a rescue file (rescuefile.h), beside the file or else
-//   in the temporary folder, and the error says so (below). Reading the old
-//   bytes needs read access: a file that may be written but not read is
-//   refused.
+//   over the old ones, the rest is cut off and the file is synced, and a
+//   duplicate of its descriptor is closed, so that a file system that reports
+//   a failed write only on close (FUSE, network file systems) does so while
+//   the old bytes can still be put back. The save has then succeeded: an error
+//   from the last close (EINTR, EIO) can no longer cost the bytes and is not
+//   reported. If writing, cutting, syncing or that close fails, the old bytes
+//   that were written over and the old length are put back and synced before
+//   the error is raised; should that fail, the file system is synced, so that
+//   what the failed write took comes free, and it is tried once more. Should
+//   that fail as well, the old bytes are saved to a rescue file
+//   (rescuefile.h), beside the file or else in the temporary folder, and the
+//   error says so (below). Reading the old bytes needs read access: a file
+//   that may be written but not read is refused.
 // - A folder, a FIFO, a device or a socket, also through a link, or a link to
 //   nothing: refused before anything is opened for writing; nothing changes,
 //   and a FIFO is never opened, so nothing waits for a reader.

@@ -14,10 +14,14 @@
 //     once the file system commits: so it syncs the file system and tries
 //     once more. When that fails too, the old bytes go to a rescue file
 //     (rescuefile.h) and the error says the file was left damaged.
-//  5. Once the file is synced, its bytes are on the device, and closing it
-//     can no longer lose them: an error from close (EINTR, or EIO from a
-//     file system that flushes when a file is closed) is no failure of the
-//     save. On Linux the descriptor is released whatever close returns.
+//  5. Once the file is synced, a duplicate of its descriptor is closed: a
+//     file system that reports a failed write only when a descriptor is
+//     closed (a FUSE file system may write out then, and may take fsync for
+//     nothing) says so while the old bytes can still be put back. Local file
+//     systems do nothing on close. After that, the bytes are where the file
+//     system keeps them, and the last close can no longer lose them: its
+//     result (EINTR, EIO) is no failure of the save. On Linux the descriptor
+//     is released whatever close returns.
 
 #include <errno.h>
 #include <fcntl.h>
@@ -57,6 +61,18 @@ bool putContents(int fd, const QByteArray& bytes, qsizetype head) {
     return writeAllAt(fd, bytes.constData(), head, 0) && cutAt(fd, bytes.size()) && syncFd(fd);
 }
 
+// Closes a duplicate of fd, which makes the file system do and report what
+// it does on close. An interrupted close is tried again, a few times.
+bool flushed(int fd) {
+    for (int tries = 0; tries < 3; ++tries) {
+        const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (copy < 0) return true;  // no descriptor to spare: nothing to ask with
+        if (::close(copy) == 0) return true;
+        if (errno != EINTR) return false;
+    }
+    return true;
+}
+
 void syncFileSystem(int fd) {
     while (::syncfs(fd) != 0 && errno == EINTR) {
     }
@@ -92,7 +108,8 @@ void writeInPlace(const FilePlace& place, const QByteArray& bytes) {
     if (!writeOver(fd.get(), bytes.constData(), std::min(bytes.size(), old.size()), done))
         putBack(errno, done);
     // Cutting may have dropped the old tail already: all of it goes back.
-    if (!cutAt(fd.get(), bytes.size()) || !syncFd(fd.get())) putBack(errno, old.size());
+    if (!cutAt(fd.get(), bytes.size()) || !syncFd(fd.get()) || !flushed(fd.get()))
+        putBack(errno, old.size());
     fd.reset();
 }
 

@@ -299,17 +299,33 @@ TEST_F(InPlaceFaults, OldBytesThatCannotBePutBackAreRescued) {
     }
 }
 
-// Once the file written in place is synced, its bytes are on the device: a
-// close that then fails or is interrupted takes nothing back, and the save
-// succeeded.
-TEST_F(InPlaceFaults, ACloseThatFailsAfterTheSyncIsNoFailure) {
-    for (const char* fault : {"close:1:EIO", "close:1:EINTR"}) {
-        SCOPED_TRACE(fault);
+// Once the file written in place is synced, a duplicate of its descriptor
+// is closed: a file system that reports a failed write only on close does so
+// while the old bytes can still go back, and they do. An interrupted close
+// is asked again. The last close can then cost nothing: whatever it returns,
+// the save succeeded.
+TEST_F(InPlaceFaults, ACloseFailsTheSaveOnlyWhileTheOldBytesCanGoBack) {
+    const struct {
+        const char* fault;
+        bool saved;
+    } rows[] = {
+        {"close:1:EIO", false},
+        {"close:1:EINTR", true},
+        {"close:2:EIO", true},
+        {"close:2:EINTR", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.fault);
+        ASSERT_TRUE(writeFile(target_, old_));
         QFile::remove(dir_.filePath(u8("faults.log")));
-        EXPECT_EQ(save(u8("new text"), {u8(fault), target_, dir_.filePath(u8("faults.log"))}),
-                  QString());
-        EXPECT_TRUE(log().startsWith(u8("close 1 "))) << log().toStdString();
-        EXPECT_EQ(contentOf(target_), kBom + "new text");
-        EXPECT_EQ(contentOf(second_), kBom + "new text");
+        const QString said =
+            save(u8("new text"), {u8(row.fault), target_, dir_.filePath(u8("faults.log"))});
+        EXPECT_NE(log(), QString()) << "the fault was never met";
+        EXPECT_EQ(said, row.saved
+                            ? QString()
+                            : u8("Cannot write file \"") + target_ + u8("\": Input/output error"));
+        const QByteArray expected = row.saved ? kBom + "new text" : old_;
+        EXPECT_TRUE(contentOf(target_) == expected);
+        EXPECT_TRUE(contentOf(second_) == expected);
     }
 }
