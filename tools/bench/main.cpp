@@ -460,7 +460,7 @@ int runFull() {
     }
 
     std::printf("Vorlix benchmark, %d cores, locale %s, Qt %s, %s\n", QThread::idealThreadCount(),
-                qPrintable(QLocale::system().name()), qVersion(),
+                qPrintable(QLocale::system().collation().name()), qVersion(),
                 qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)));
     for (Shape shape : kAllShapes) printTable(shape, cases);
 
