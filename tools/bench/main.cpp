@@ -547,6 +547,10 @@ int runFull() {
             1.6, "x");
     v.check(QStringLiteral("realistic 1,000,000 lines: window peak after Check / two filled memos"),
             ratio(figure(realistic, "check_peak"), figure(realistic, "memos_peak")), 1.5, "x");
+    v.check(QStringLiteral("realistic 1,000,000 lines: window Save, peak growth / bytes saved"),
+            figure(realistic, "save_peak_ratio"), 2, "x");
+    v.check(QStringLiteral("realistic 1,000,000 lines: Save after an edit, peak growth / bytes"),
+            figure(realistic, "save_edited_peak_ratio"), 2, "x");
     for (Shape shape : kAllShapes) {
         const Case* c = find(shape, shape == Shape::OneLine ? 10'000'000 : 1'000'000);
         std::optional<double> ms = figure(c, "search");
