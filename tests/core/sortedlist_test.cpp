@@ -91,6 +91,10 @@ TEST(SortedLineList, OrdersAndTurnsAwayDuplicates) {
         {"digits are characters, not numbers", added({"SP_2", "SP_10", "SP_1", "SP_100"}),
          texts({"SP_1", "SP_10", "SP_100", "SP_2"})},
         {"the empty text comes first, once", added({"x", "", "a", ""}), texts({"", "a", "x"})},
+        // The locale tells ß from ss beyond letter case: both stay, ß right
+        // after ss in any case; its capital ẞ is the same letter.
+        {"sharp s is not ss", added({"st", "ß", "ssa", "SS", "ss", "ẞ"}),
+         texts({"SS", "ß", "ssa", "st"})},
         {"an exact repeat changes nothing", added({"b", "a", "b", "a"}), texts({"a", "b"})},
         {"nothing added", added({}), texts({})},
     };
