@@ -43,7 +43,7 @@ cat >"$build/builtin.txt" <<'TEXT'
 TEXT
 seed builtin "$build/builtin.txt"
 
-export LANG=en_US.UTF-8 LC_ALL= LANGUAGE=
+export LANG=en_US.UTF-8 LC_COLLATE=en_US.UTF-8 LC_ALL= LANGUAGE=
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 status=0
 run() {  # harness, maximum input length, extra options

@@ -21,7 +21,7 @@ bench=$build/tools/bench/vorlix-bench
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export LANG=en_US.UTF-8 LC_ALL= LANGUAGE= QT_QPA_PLATFORM=offscreen
+export LANG=en_US.UTF-8 LC_COLLATE=en_US.UTF-8 LC_ALL= LANGUAGE= QT_QPA_PLATFORM=offscreen
 failed=0
 fail() {
     echo "FAIL: $*"

@@ -238,8 +238,13 @@ void TformVorlix::miSaveClick() {
         {
             BusyCursor busy;
             repaintAfterDialog();
-            writeTranscript(fnChecked,
-                            checkedGiven_ ? checkedGiven_->lines() : memo::lines(meChecked));
+            // Encoded straight from the text the memo was given, or from
+            // its lines one at a time: no copy of all the lines on the way.
+            const QByteArray bytes = checkedGiven_ ? encodeJoinedTranscript(checkedGiven_->text())
+                                                   : encodeTranscript([&](const LineVisitor& take) {
+                                                         memo::forEachLine(meChecked, take);
+                                                     });
+            writeTranscript(fnChecked, bytes);
         }
         laSaved->setText(QStringLiteral("Saved as: ") + fnChecked);
     });

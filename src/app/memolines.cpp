@@ -84,6 +84,11 @@ QStringList lines(const QPlainTextEdit* memo) {
     return out;
 }
 
+void forEachLine(const QPlainTextEdit* memo, const std::function<void(QStringView)>& take) {
+    if (memo->document()->isEmpty()) return;
+    for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next()) take(b.text());
+}
+
 QString text(const QPlainTextEdit* memo) {
     QString out;
     for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next()) {

@@ -107,13 +107,6 @@ QStringView JoinedLines::line(qsizetype i) const {
     return QStringView(text_).sliced(starts_[size_t(i)], end - starts_[size_t(i)]);
 }
 
-QStringList JoinedLines::lines() const {
-    QStringList out;
-    out.reserve(count());
-    for (qsizetype i = 0; i < count(); ++i) out.append(line(i).toString());
-    return out;
-}
-
 qsizetype JoinedLines::lineOf(qsizetype position) const {
     return qsizetype(std::upper_bound(starts_.begin(), starts_.end(), position) - starts_.begin()) -
            1;

@@ -62,8 +62,6 @@ public:
     // The line that holds position; requires 0 <= position < text().size().
     qsizetype lineOf(qsizetype position) const;
     const QString& text() const { return text_; }
-    // Every line, in order, as its own text.
-    QStringList lines() const;
     // foldAsciiCase(text()), made on first use and kept.
     const QString& folded() const;
 

@@ -6,7 +6,10 @@
 
 namespace vorlix {
 
-ItemCollation::ItemCollation() : ItemCollation(QLocale::system()) {}
+// collation(), not the system locale itself: on Unix the system locale is
+// the message language (LC_ALL, LC_MESSAGES, LANG), while the order of texts
+// is the user's LC_COLLATE setting (LC_ALL, LC_COLLATE, LANG).
+ItemCollation::ItemCollation() : ItemCollation(QLocale::system().collation()) {}
 
 ItemCollation::ItemCollation(const QLocale& locale) : collator_(locale) {
     collator_.setCaseSensitivity(Qt::CaseInsensitive);

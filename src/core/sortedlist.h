@@ -2,8 +2,9 @@
 // A line list kept sorted in which no two items compare equal: the unique
 // word list and the speaker list.
 //
-// Items compare by the user's locale (the system locale when the list is
-// made) with letter case ignored; digits compare as characters, so an id 10
+// Items compare by the user's collation locale (on Unix LC_ALL, LC_COLLATE
+// or LANG, the first that is set, as read when the program starts) with
+// letter case ignored; digits compare as characters, so an id 10
 // sorts before an id 2. The empty text sorts before every other item. Adding
 // an item that compares equal to one already held changes nothing, so the
 // form that was added first stays.
@@ -25,7 +26,7 @@ namespace vorlix {
 // The comparison of the sorted lists: negative, zero or positive.
 class ItemCollation {
 public:
-    // The user's locale at the time the program starts.
+    // The user's collation locale at the time the program starts.
     ItemCollation();
     explicit ItemCollation(const QLocale& locale);
     int compare(QStringView a, QStringView b) const;

@@ -6,7 +6,9 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "filedescriptor.h"
 #include "filereplace.h"
@@ -74,12 +76,122 @@ LineList readTranscript(const QString& path) {
     return decodeTranscript(bytes);
 }
 
+namespace {
+
+bool isHighSurrogate(char16_t c) {
+    return (c & 0xFC00) == 0xD800;
+}
+bool isLowSurrogate(char16_t c) {
+    return (c & 0xFC00) == 0xDC00;
+}
+
+// Four code units at a time while they are all below U+0080.
+bool fourAscii(const char16_t* p) {
+    quint64 chunk;
+    std::memcpy(&chunk, p, sizeof chunk);
+    return (chunk & 0xFF80FF80FF80FF80ull) == 0;
+}
+
+// The bytes that appendUtf8 writes for text.
+qsizetype utf8Size(QStringView text) {
+    const char16_t* p = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype size = n;  // one byte a code unit, plus what follows
+    qsizetype i = 0;
+    while (i < n) {
+        if (i + 4 <= n && fourAscii(p + i)) {
+            i += 4;
+            continue;
+        }
+        const char16_t c = p[i++];
+        if (c < 0x80) continue;
+        if (c < 0x800) {
+            size += 1;
+        } else if (isHighSurrogate(c) && i < n && isLowSurrogate(p[i])) {
+            size += 2;  // four bytes for two code units
+            ++i;
+        } else if (!isHighSurrogate(c) && !isLowSurrogate(c)) {
+            size += 2;
+        }  // a lone surrogate: one "?"
+    }
+    return size;
+}
+
+// Writes text as UTF-8 at out and returns the end. A surrogate that is not
+// half of a pair becomes "?" (QString::toUtf8 does the same; the file used to
+// be written by it).
+char* appendUtf8(char* out, QStringView text) {
+    const char16_t* p = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        if (i + 4 <= n && fourAscii(p + i)) {
+            for (int k = 0; k < 4; ++k) *out++ = char(p[i + k]);
+            i += 4;
+            continue;
+        }
+        const char32_t c = p[i++];
+        if (c < 0x80) {
+            *out++ = char(c);
+        } else if (c < 0x800) {
+            *out++ = char(0xC0 | (c >> 6));
+            *out++ = char(0x80 | (c & 0x3F));
+        } else if (isHighSurrogate(char16_t(c)) && i < n && isLowSurrogate(p[i])) {
+            const char32_t u = 0x10000 + ((c - 0xD800) << 10) + (p[i++] - 0xDC00);
+            *out++ = char(0xF0 | (u >> 18));
+            *out++ = char(0x80 | ((u >> 12) & 0x3F));
+            *out++ = char(0x80 | ((u >> 6) & 0x3F));
+            *out++ = char(0x80 | (u & 0x3F));
+        } else if (isHighSurrogate(char16_t(c)) || isLowSurrogate(char16_t(c))) {
+            *out++ = '?';
+        } else {
+            *out++ = char(0xE0 | (c >> 12));
+            *out++ = char(0x80 | ((c >> 6) & 0x3F));
+            *out++ = char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+QByteArray encodeTranscript(const std::function<void(const LineVisitor&)>& eachLine) {
+    qsizetype size = kBom.size();
+    bool first = true;
+    eachLine([&](QStringView line) {
+        size += utf8Size(line) + (first ? 0 : 1);
+        first = false;
+    });
+    QByteArray bytes(size, Qt::Uninitialized);
+    char* out = std::copy(kBom.begin(), kBom.end(), bytes.data());
+    first = true;
+    eachLine([&](QStringView line) {
+        if (!first) *out++ = '\n';
+        out = appendUtf8(out, line);
+        first = false;
+    });
+    Q_ASSERT(out == bytes.data() + bytes.size());
+    return bytes;
+}
+
 QByteArray encodeTranscript(const QStringList& lines) {
-    return kBom + lines.join(QLatin1Char('\n')).toUtf8();
+    return encodeTranscript([&](const LineVisitor& take) {
+        for (const QString& line : lines) take(line);
+    });
+}
+
+QByteArray encodeJoinedTranscript(QStringView joined) {
+    // The joined text is one line as far as the encoding goes: the LFs in it
+    // are the ones between the lines.
+    return encodeTranscript([&](const LineVisitor& take) { take(joined); });
 }
 
 void writeTranscript(const QString& path, const QStringList& lines) {
     replaceFileContents(path, encodeTranscript(lines));
+}
+
+void writeTranscript(const QString& path, const QByteArray& bytes) {
+    replaceFileContents(path, bytes);
 }
 
 }  // namespace vorlix

@@ -9,11 +9,17 @@
 // Output: the UTF-8 byte-order mark, then the lines in UTF-8 with one LF
 // between each two and none after the last, written as filereplace.h says:
 // synced to the device before success, and after any failure a file that
-// stood there keeps its old content and no temporary file is left.
+// stood there keeps its old content and no temporary file is left. A
+// surrogate that is not half of a pair is written as "?", as
+// QString::toUtf8 writes it. The bytes are encoded straight into one buffer
+// of their exact size, so saving takes about the size of the file on top of
+// the lines themselves.
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <functional>
 
 #include "linelist.h"
 
@@ -40,9 +46,21 @@ LineList readTranscript(const QString& path);
 // The bytes of the output file for these lines.
 QByteArray encodeTranscript(const QStringList& lines);
 
+// The same for lines already joined with LF (the empty text stands for no
+// lines), without a copy of each line.
+QByteArray encodeJoinedTranscript(QStringView joined);
+
+// The same for lines handed over one at a time: eachLine(take) calls take
+// once for every line, in order. eachLine runs twice, to reckon the size and
+// then to encode, and must give the same lines both times.
+using LineVisitor = std::function<void(QStringView)>;
+QByteArray encodeTranscript(const std::function<void(const LineVisitor&)>& eachLine);
+
 // Writes the output file by replaceFileContents; throws VorlixError naming
 // the path and the system's reason on any failure, leaving an existing file
 // at path whole.
 void writeTranscript(const QString& path, const QStringList& lines);
+// The same for the bytes that one of the encoders above gave.
+void writeTranscript(const QString& path, const QByteArray& bytes);
 
 }  // namespace vorlix

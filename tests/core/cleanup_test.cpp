@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
+#include <algorithm>
 
 #include "testutil.h"
-#include "text.h"
 
 using namespace vorlix;
 
@@ -17,22 +17,36 @@ struct JoinCase {
     LineList after;
 };
 
-// A plain top-down reading of the rule over a QStringList: a run of blank
-// lines between two text lines joins them; blank lines at either end vanish.
-QStringList topDownReference(const QStringList& in) {
-    QStringList out;
-    bool blankSinceLast = false;
-    for (const QString& line : in) {
-        if (isBlank(line)) {
-            blankSinceLast = !out.isEmpty();
-        } else if (blankSinceLast) {
-            out.last() = trimmed(out.last()) + QLatin1Char(' ') + trimmed(line);
-            blankSinceLast = false;
-        } else {
-            out.append(line);
+// The rule word for word, over a QStringList, with its own blank and trim
+// (characters U+0000 to U+0020): first the blank lines at the end are
+// deleted one at a time; then, with the line count taken once, the lines
+// are visited from the bottom up, a blank line is deleted and sets the
+// pending-join flag, and a line that is not blank while the flag is set is
+// joined, both sides trimmed, with the line below it, which is deleted.
+QStringList ruleAsWritten(QStringList list) {
+    const auto control = [](QChar c) { return c.unicode() <= 0x20; };
+    const auto blank = [&](const QString& s) { return std::all_of(s.begin(), s.end(), control); };
+    const auto trim = [&](const QString& s) {
+        qsizetype from = 0;
+        qsizetype to = s.size();
+        while (from < to && control(s[from])) ++from;
+        while (to > from && control(s[to - 1])) --to;
+        return s.mid(from, to - from);
+    };
+    while (!list.isEmpty() && blank(list.last())) list.removeLast();
+    const qsizetype n = list.size();
+    bool pendingJoin = false;
+    for (qsizetype i = n - 1; i >= 0; --i) {
+        if (blank(list[i])) {
+            pendingJoin = true;
+            list.removeAt(i);
+        } else if (pendingJoin) {
+            list[i] = trim(list[i]) + QLatin1Char(' ') + trim(list[i + 1]);
+            list.removeAt(i + 1);
+            pendingJoin = false;
         }
     }
-    return out;
+    return list;
 }
 
 }  // namespace
@@ -86,7 +100,7 @@ TEST(DeleteEmptyLines, LinesAwayFromARunKeepTheirSpaces) {
     EXPECT_EQ(text, lines({" first ", "A B", " last "}));
 }
 
-TEST(DeleteEmptyLines, MatchesTopDownReadingOnRandomLists) {
+TEST(DeleteEmptyLines, MatchesTheRuleAsWrittenOnRandomLists) {
     const char* const pool[] = {"", " ", "\t", "A", " B ", "\u00a0", "[Speaker: SP_1]", "C  D"};
     for (quint32 seed = 1; seed <= 40; ++seed) {
         QRandomGenerator rng(seed);
@@ -96,7 +110,7 @@ TEST(DeleteEmptyLines, MatchesTopDownReadingOnRandomLists) {
             in.append(QString::fromUtf8(pool[rng.bounded(int(std::size(pool)))]));
         LineList text(in);
         deleteEmptyLines(text);
-        const QStringList expected = topDownReference(in);
+        const QStringList expected = ruleAsWritten(in);
         ASSERT_EQ(text.toStringList(), expected) << "seed " << seed;
         deleteEmptyLines(text);
         ASSERT_EQ(text.toStringList(), expected) << "seed " << seed << " (second run)";

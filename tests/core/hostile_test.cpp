@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
-#include <optional>
 
 #include "cleaning.h"
 #include "testutil.h"
@@ -91,7 +90,7 @@ TEST(HostileTranscripts, OneLineOfAMillionCharacters) {
     struct Shape {
         const char* name;
         QString line;
-        std::optional<QStringList> expected;  // nullopt: one line, whatever it holds
+        QStringList expected;
         qsizetype errors;
     };
     const Shape shapes[] = {
@@ -114,17 +113,20 @@ TEST(HostileTranscripts, OneLineOfAMillionCharacters) {
          u8("a ") + repeated(u"[Speaker: SP_1] x ", 60'000),
          QStringList{u8("a"), u8("[Speaker: SP_1]"), trimmed(repeated(u"x ", 60'000))}, 0},
         {"a million spaces", u8("a") + repeated(u" ", n) + u8("b"), QStringList{u8("a b")}, 0},
-        {"a million full stops", u8("a") + repeated(u".", n), std::nullopt, 0},
-        {"half a million commas", u8("a") + repeated(u", ", n / 2), std::nullopt, 0},
+        // Each pair of full stops becomes three (1,500,000), then each four
+        // of those three (1,125,000).
+        {"a million full stops", u8("a") + repeated(u".", n),
+         QStringList{u8("a") + repeated(u".", n / 8 * 9)}, 0},
+        // Every comma gains a space, the last one trailing; once trimmed,
+        // every double space is one again.
+        {"half a million commas", u8("a") + repeated(u", ", n / 2),
+         QStringList{u8("a") + repeated(u", ", n / 2 - 1) + u8(",")}, 0},
         {"half a million words", words, QStringList{trimmed(words)}, 0},
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.name);
         const CleaningState state = checked(LineList{shape.line});
-        if (shape.expected)
-            EXPECT_TRUE(state.text == LineList(*shape.expected)) << head(state.text).toStdString();
-        else
-            EXPECT_EQ(state.text.count(), 1) << head(state.text).toStdString();
+        EXPECT_TRUE(state.text == LineList(shape.expected)) << head(state.text).toStdString();
         EXPECT_EQ(state.errorLines.size(), shape.errors);
     }
 }

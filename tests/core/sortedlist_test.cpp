@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QRandomGenerator>
 
 #include "testutil.h"
@@ -39,7 +40,44 @@ void referenceAdd(QStringList& list, const ItemCollation& collation, const QStri
     list.insert(lo, item);
 }
 
+// The items of a list made by a process started with only these locale
+// variables set, after words were added in this order.
+QStringList sortedInChild(const QStringList& localeVariables, const QStringList& words) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"LANG", "LANGUAGE", "LC_ALL", "LC_COLLATE", "LC_MESSAGES", "LC_CTYPE"})
+        env.remove(QString::fromLatin1(name));
+    for (const QString& setting : localeVariables)
+        env.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.start(QStringLiteral(VORLIX_SORT_CHILD), words);
+    if (!child.waitForFinished(30'000) || child.exitCode() != 0) return {QStringLiteral("failed")};
+    return QString::fromUtf8(child.readAllStandardOutput())
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 }  // namespace
+
+TEST(SortedLineList, OrdersByTheCollationSettingNotTheMessageLanguage) {
+    const QStringList words = texts({"zebra", "öga", "fika", "apa", "éclair"});
+    const QStringList english = texts({"apa", "éclair", "fika", "öga", "zebra"});
+    const QStringList swedish = texts({"apa", "éclair", "fika", "zebra", "öga"});
+    struct Case {
+        QStringList env;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {texts({"LANG=en_US.UTF-8"}), english},
+        {texts({"LANG=en_US.UTF-8", "LC_COLLATE=sv_SE.UTF-8"}), swedish},
+        {texts({"LANG=sv_SE.UTF-8", "LC_MESSAGES=en_US.UTF-8"}), swedish},
+        // German orders these as English does; code point order, which the
+        // C locale of the messages would give, puts é and ö after z.
+        {texts({"LANG=de_DE.UTF-8", "LC_MESSAGES=C"}), english},
+        {texts({"LC_ALL=sv_SE.UTF-8", "LC_COLLATE=en_US.UTF-8"}), swedish},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sortedInChild(c.env, words), c.expected) << c.env.join(u' ').toStdString();
+}
 
 TEST(SortedLineList, OrdersAndTurnsAwayDuplicates) {
     struct Case {
@@ -53,6 +91,10 @@ TEST(SortedLineList, OrdersAndTurnsAwayDuplicates) {
         {"digits are characters, not numbers", added({"SP_2", "SP_10", "SP_1", "SP_100"}),
          texts({"SP_1", "SP_10", "SP_100", "SP_2"})},
         {"the empty text comes first, once", added({"x", "", "a", ""}), texts({"", "a", "x"})},
+        // The locale tells ß from ss beyond letter case: both stay, ß right
+        // after ss in any case; its capital ẞ is the same letter.
+        {"sharp s is not ss", added({"st", "ß", "ssa", "SS", "ss", "ẞ"}),
+         texts({"SS", "ß", "ssa", "st"})},
         {"an exact repeat changes nothing", added({"b", "a", "b", "a"}), texts({"a", "b"})},
         {"nothing added", added({}), texts({})},
     };

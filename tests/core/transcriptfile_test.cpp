@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstring>
@@ -276,6 +277,15 @@ TEST(ReadTranscript, AFailedReadNamesThePathAndTheReason) {
               u8("Cannot read file \"/proc/self/mem\": Input/output error"));
 }
 
+namespace {
+
+// A text of UTF-16 code units, lone surrogates included.
+QString units(std::initializer_list<char16_t> codeUnits) {
+    return QString(reinterpret_cast<const QChar*>(codeUnits.begin()), qsizetype(codeUnits.size()));
+}
+
+}  // namespace
+
 TEST(EncodeTranscript, ByteOrderMarkThenLinesJoinedByLf) {
     struct Case {
         QStringList lines;
@@ -293,9 +303,58 @@ TEST(EncodeTranscript, ByteOrderMarkThenLinesJoinedByLf) {
         {texts({}), bytes("\xEF\xBB\xBF")},
         {texts({u8("")}), bytes("\xEF\xBB\xBF")},
         {texts({u8("\u00e9")}), bytes("\xEF\xBB\xBF\xC3\xA9")},
+        {texts({u8("a"), u8("b"), u8("c"), u8(""), u8("d")}), bytes("\xEF\xBB\xBF"
+                                                                    "a\nb\nc\n\nd")},
+        // One to three bytes a character, at the edges of each length, also
+        // behind runs of plain letters.
+        {texts({u8("\x7F\u0080\u07FF\u0800\uFFFF"), u8("abcd\u00e9fgh\u20AC")}),
+         bytes("\xEF\xBB\xBF\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF\n"
+               "abcd\xC3\xA9"
+               "fgh\xE2\x82\xAC")},
+        // A byte-order mark inside the text is written like any character.
+        {QStringList{units({0xFEFF, u'a'}), units({u'b', 0xFEFF})}, bytes("\xEF\xBB\xBF\xEF\xBB\xBF"
+                                                                          "a\nb\xEF\xBB\xBF")},
+        {texts({u8("\U0001F600x\U0010FFFF")}),
+         bytes("\xEF\xBB\xBF\xF0\x9F\x98\x80x\xF4\x8F\xBF\xBF")},
+        // A surrogate that is not half of a pair becomes "?", one for each.
+        {QStringList{units({0xD800}), units({u'a', 0xDC00, u'b'}), units({0xDC00, 0xD800}),
+                     units({0xD83D, 0xD83D, 0xDE00})},
+         bytes("\xEF\xBB\xBF?\na?b\n??\n?\xF0\x9F\x98\x80")},
+        // A pair is never made across the line end between two lines.
+        {QStringList{units({u'a', 0xD83D}), units({0xDE00, u'b'})}, bytes("\xEF\xBB\xBF"
+                                                                          "a?\n?b")},
+        // Nothing is added or taken away at a CR or a zero.
+        {texts({u8("a\rb"), u8("\r\n")}), bytes("\xEF\xBB\xBF"
+                                                "a\rb\n\r\n")},
+        {QStringList{units({u'a', 0, u'b'})}, bytes("\xEF\xBB\xBF"
+                                                    "a\0b")},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(encodeTranscript(c.lines), c.bytes) << c.lines.join(u'|').toStdString();
+    for (const Case& c : cases) {
+        const std::string name = c.lines.join(u'|').toStdString();
+        EXPECT_EQ(encodeTranscript(c.lines), c.bytes) << name;
+        EXPECT_EQ(encodeJoinedTranscript(c.lines.join(u'\n')), c.bytes) << name;
+    }
+}
+
+TEST(EncodeTranscript, SameBytesAsQtsUtf8OfTheJoinedLines) {
+    // The file used to be the mark and QString::toUtf8 of the lines joined
+    // with LF; random code units, lone and paired surrogates among them, give
+    // the same bytes now.
+    const char16_t pool[] = {u'a',   u'b',   u' ',   u'\r',  0,      0x7F,   0x80,   0x7FF, 0x800,
+                             0xD7FF, 0xD800, 0xDBFF, 0xDC00, 0xDFFF, 0xE000, 0xFEFF, 0xFFFF};
+    for (quint32 seed = 1; seed <= 200; ++seed) {
+        QRandomGenerator rng(seed);
+        QStringList lines;
+        for (int n = rng.bounded(6); n > 0; --n) {
+            QString line;
+            for (int k = rng.bounded(24); k > 0; --k)
+                line += QChar(pool[rng.bounded(int(std::size(pool)))]);
+            lines.append(line);
+        }
+        const QByteArray expected = bytes("\xEF\xBB\xBF") + lines.join(u'\n').toUtf8();
+        ASSERT_EQ(encodeTranscript(lines), expected) << "seed " << seed;
+        ASSERT_EQ(encodeJoinedTranscript(lines.join(u'\n')), expected) << "seed " << seed;
+    }
 }
 
 TEST_F(TranscriptFiles, WriteCreatesAndReplaces) {

@@ -1,9 +1,12 @@
 // The Save command through the window: the bytes it writes, the path its
-// dialog proposes, cancelling, and what the user keeps when a write fails.
+// dialog proposes, cancelling, what the user keeps when a write fails, and
+// the memory it needs.
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTest>
 #include <functional>
 
@@ -17,7 +20,25 @@ QByteArray hex(const char* h) {
     return QByteArray::fromHex(h);
 }
 
+// The address space this process holds now (VmSize), in bytes.
+double addressSpace() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmSize:"))
+            return line.mid(7).trimmed().split(' ').value(0).toDouble() * 1024;
+    return 0;
+}
+
 }  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VORLIX_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORLIX_ASAN 1
+#endif
+#endif
 
 class SaveTest : public WindowTest {
 protected:
@@ -144,6 +165,45 @@ TEST_F(SaveTest, EveryNameOfTheFileShowsTheSavedText) {
         EXPECT_EQ(readFile(name), QByteArray("\xEF\xBB\xBFnew text")) << name.toStdString();
     EXPECT_TRUE(QFileInfo(path(u8("link.txt"))).isSymLink());
     EXPECT_EQ(window->laSaved->text(), u8("Saved as: ") + path(u8("link.txt")));
+}
+
+TEST_F(SaveTest, NeedsNoMoreThanTwiceTheBytesItWrites) {
+#ifdef VORLIX_ASAN
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit allows";
+#endif
+    // Seven MB of text lines that Check leaves as they are; once as Check
+    // gave them and once after the user has typed into them.
+    QByteArray input;
+    for (int i = 0; i < 150'000; ++i)
+        input += "line " + QByteArray::number(i) + " of the spoken text in the transcript\n";
+    openText(u8("talk.txt"), input);
+    check();
+    const QByteArray given = "\xEF\xBB\xBF" + input.chopped(1);
+    ASSERT_EQ(vorlix::memo::lineCount(window->meChecked), 150'000);
+    const QByteArray edited = given + "!";
+
+    for (const bool edit : {false, true}) {
+        SCOPED_TRACE(edit ? "after an edit" : "as Check gave it");
+        if (edit) {
+            window->meChecked->moveCursor(QTextCursor::End);
+            QTest::keyClicks(window->meChecked, u8("!"));
+        }
+        const QByteArray& expected = edit ? edited : given;
+        const QString target = path(edit ? u8("edited.txt") : u8("given.txt"));
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
+        rlimit limited = saved;
+        limited.rlim_cur = rlim_t(addressSpace() + 2.0 * double(expected.size()));
+        ASSERT_EQ(setrlimit(RLIMIT_AS, &limited), 0);
+        save(target);
+        setrlimit(RLIMIT_AS, &saved);
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(u8("; ")).toStdString();
+        errors.clear();
+        // Compared whole but reported by size.
+        const QByteArray written = readFile(target);
+        EXPECT_TRUE(written == expected)
+            << "wrote " << written.size() << " bytes, expected " << expected.size();
+    }
 }
 
 // Each failure is made for real. The user keeps the old file whole, finds no

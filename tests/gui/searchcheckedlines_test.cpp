@@ -46,7 +46,7 @@ TEST_F(SearchCheckedLinesTest, LinesCountAsTheMemoBreaksThem) {
                                      "d\nneedle\n"));
     check();
     const qsizetype count = vorlix::memo::lineCount(window->meChecked);
-    ASSERT_GT(count, 3);
+    ASSERT_EQ(count, 5) << "a, b, c, d, needle";
     search(u8("needle"));
     EXPECT_EQ(searchLine, count - 1);
     EXPECT_EQ(selected(), u8("needle"));

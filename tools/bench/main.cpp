@@ -18,11 +18,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QThread>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -64,14 +67,48 @@ double seconds(const std::function<void()>& work) {
     return double(timer.nsecsElapsed()) * 1e-9;
 }
 
-// VmHWM of this process in bytes: the most resident memory it ever held.
-double peakBytes() {
+// A child reports "key value" lines on its standard output.
+void report(const char* key, double value) {
+    std::printf("%s %.9g\n", key, value);
+}
+
+// A figure of /proc/self/status in bytes, e.g. "VmHWM:" (the most resident
+// memory this process ever held) or "VmRSS:" (what it holds now).
+double statusBytes(const QByteArray& key) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return 0;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() * 1024;
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() * 1024;
     return 0;
+}
+
+double peakBytes() {
+    return statusBytes("VmHWM:");
+}
+
+// Lowers VmHWM to what the process holds now, so that the next peak belongs
+// to what runs after it; false when the kernel refused.
+bool resetPeak() {
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1 && clearRefs.flush();
+}
+
+// Runs work and reports its time under key and, when the peak could be
+// reset, how much the resident memory rose above what was held before, over
+// the bytes of the file written (key_peak_ratio). Returns the peak that the
+// process had reached by the end, whether or not it was reset on the way.
+double reportSave(const char* key, const QString& written, const std::function<void()>& work,
+                  double peakBefore) {
+    const double held = statusBytes("VmRSS:");
+    const bool reset = resetPeak();
+    report(key, seconds(work));
+    const double peak = peakBytes();
+    const double bytes = double(QFileInfo(written).size());
+    if (reset && bytes > 0)
+        report(qPrintable(QString::fromLatin1(key) + QStringLiteral("_peak_ratio")),
+               (peak - held) / bytes);
+    return std::max(peakBefore, peak);
 }
 
 QByteArray readBytes(const QString& path) {
@@ -89,11 +126,6 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         std::exit(2);
     }
-}
-
-// A child reports "key value" lines on its standard output.
-void report(const char* key, double value) {
-    std::printf("%s %.9g\n", key, value);
 }
 
 // --- the core, no widgets ----------------------------------------------------
@@ -237,11 +269,16 @@ int runWindowChild(const QString& path, int argc, char** argv) {
            }));
     report("check_peak", peakBytes());
 
-    FileDialog::setNextAnswer(dir.filePath(QStringLiteral("output.txt")));
-    report("save", seconds([&] {
-               w.miSave->trigger();
-               settle();
-           }));
+    const QString output = dir.filePath(QStringLiteral("output.txt"));
+    FileDialog::setNextAnswer(output);
+    double peak = reportSave(
+        "save", output,
+        [&] {
+            w.miSave->trigger();
+            settle();
+        },
+        peakBytes());
+    report("save_bytes", double(QFileInfo(output).size()));
 
     w.edZoek->setText(QString::fromUtf16(kNeedle));
     double click = 0;
@@ -252,7 +289,21 @@ int runWindowChild(const QString& path, int argc, char** argv) {
     report("search_click", click);
     report("search_line", searchLine);
     report("checked_lines", double(memo::lineCount(w.meChecked)));
-    report("window_peak", peakBytes());
+    report("window_peak", std::max(peak, peakBytes()));
+
+    // Once the user has typed into the checked text, Save writes the memo's
+    // own lines.
+    QTextCursor(w.meChecked->document()).insertText(QStringLiteral("x"));
+    settle();
+    const QString edited = dir.filePath(QStringLiteral("edited.txt"));
+    FileDialog::setNextAnswer(edited);
+    reportSave(
+        "save_edited", edited,
+        [&] {
+            w.miSave->trigger();
+            settle();
+        },
+        0);
     return 0;
 }
 
@@ -365,6 +416,10 @@ const Row kRows[] = {
     {"window: Open (s)", "open", 1, 3},
     {"window: Check (s)", "check_window", 1, 3},
     {"window: Save (s)", "save", 1, 3},
+    {"  bytes saved (MB)", "save_bytes", 1e-6, 1},
+    {"  its peak memory growth / bytes saved", "save_peak_ratio", 1, 2},
+    {"window: Save after an edit (s)", "save_edited", 1, 3},
+    {"  its peak memory growth / bytes saved", "save_edited_peak_ratio", 1, 2},
     {"window: search click, last line (ms)", "search", 1e3, 1},
     {"  of which the search itself (ms)", "search_click", 1e3, 1},
     {"window: idle peak (MB)", "window_base_peak", 1e-6, 0},
@@ -460,7 +515,7 @@ int runFull() {
     }
 
     std::printf("Vorlix benchmark, %d cores, locale %s, Qt %s, %s\n", QThread::idealThreadCount(),
-                qPrintable(QLocale::system().name()), qVersion(),
+                qPrintable(QLocale::system().collation().name()), qVersion(),
                 qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)));
     for (Shape shape : kAllShapes) printTable(shape, cases);
 
@@ -492,6 +547,10 @@ int runFull() {
             1.6, "x");
     v.check(QStringLiteral("realistic 1,000,000 lines: window peak after Check / two filled memos"),
             ratio(figure(realistic, "check_peak"), figure(realistic, "memos_peak")), 1.5, "x");
+    v.check(QStringLiteral("realistic 1,000,000 lines: window Save, peak growth / bytes saved"),
+            figure(realistic, "save_peak_ratio"), 2, "x");
+    v.check(QStringLiteral("realistic 1,000,000 lines: Save after an edit, peak growth / bytes"),
+            figure(realistic, "save_edited_peak_ratio"), 2, "x");
     for (Shape shape : kAllShapes) {
         const Case* c = find(shape, shape == Shape::OneLine ? 10'000'000 : 1'000'000);
         std::optional<double> ms = figure(c, "search");

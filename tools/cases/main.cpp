@@ -21,10 +21,11 @@ void print(FILE* to, const QString& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The speaker and word lists are ordered by the user's locale, and the
-    // expected files were written for this one; the window is never shown
-    // on a screen.
+    // The speaker and word lists are ordered by the user's collation locale
+    // (LC_ALL, else LC_COLLATE, else LANG), and the expected files were
+    // written for this one; the window is never shown on a screen.
     qputenv("LANG", "en_US.UTF-8");
+    qputenv("LC_COLLATE", "en_US.UTF-8");
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"}) qunsetenv(name);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
