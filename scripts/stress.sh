@@ -5,12 +5,18 @@
 # caught at the window's handler boundary, and the program must go on and
 # end normally.
 #
-# Not part of CI: it takes a few minutes and some 7 GB of memory. It uses the
+# Last, a transcript of more than 2^31 characters, more than a text view can
+# hold (Qt counts the places in its document with int): its Open must end in
+# the error dialog that names the view's limit, never in a crash inside Qt.
+#
+# Not part of CI: it takes a few minutes, some 7 GB of memory, and 11 GB and
+# 4.4 GB of disk for the last run. It uses the
 # normal build in build/ and the benchmark program, whose --window mode drives
 # a shown window (offscreen) through Open, Check, Save and a search and prints
 # each error dialog as "error shown: MESSAGE".
 #   STRESS_LINES  lines of the generated transcript (default 5,400,000, ~210 MB)
 #   STRESS_BUILD  the build folder (default build)
+#   STRESS_GIANT  0 leaves out the last run
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${STRESS_BUILD:-build}
@@ -67,6 +73,22 @@ for limit in 512 1024 2048 4096 8192; do
         fail "no \"Out of memory\" dialog under $limit MB"
     grep -qx 'checked_lines 0' "$work/limited.log" || fail "a Check ran after the failed Open"
 done
+
+if [ "${STRESS_GIANT:-1}" != 0 ]; then
+    # 2,200,000 lines of 999 characters: 2,200,000,000 characters with the
+    # line ends. The read, and the text joined for the view, take some 11 GB.
+    echo "== Open of a transcript of 2,200,000,000 characters"
+    line=$(head -c 999 /dev/zero | tr '\0' x)
+    yes "$line" | head -c 2200000000 >"$work/giant.txt" || true
+    rm -f "$work/big.txt"
+    status=0
+    timeout 1200 "$bench" --window "$work/giant.txt" >"$work/giant.log" 2>&1 || status=$?
+    show "$work/giant.log"
+    [ "$status" -eq 0 ] || fail "ended with status $status on the giant transcript"
+    grep -qx 'error shown: Too much text for "Text (original)": it would hold 2,200,000,000 characters, line ends included, and a view holds at most 2,000,000,000' \
+        "$work/giant.log" || fail "no dialog naming the view's limit"
+    grep -qx 'checked_lines 0' "$work/giant.log" || fail "a Check ran after the refused Open"
+fi
 
 if [ "$failed" -ne 0 ]; then
     echo "stress: FAILED"

@@ -146,9 +146,10 @@ void TformVorlix::miOpenClick() {
         deText = readTranscript(fnText);
         try {
             memo::setText(meText, deText.joined());
-        } catch (const std::bad_alloc&) {
-            // The memo found no room before it changed: leave what a failed
-            // read leaves, with no lines read.
+        } catch (...) {
+            // The memo refused the text before it changed (too long for a
+            // view, or no room for it): leave what a failed read leaves,
+            // with no lines read.
             deText.clear();
             throw;
         }

@@ -1,5 +1,8 @@
 #include "memolines.h"
 
+#include <QGroupBox>
+#include <QLocale>
+#include <QTabWidget>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -8,6 +11,7 @@
 #include <new>
 
 #include "memoryroom.h"
+#include "vorlixerror.h"
 
 namespace vorlix::memo {
 
@@ -48,6 +52,37 @@ constexpr double kBytesPerCharacter = 8;
 constexpr double kBytesPerCharacterOfLongestLine = 64;
 constexpr double kBytesBesides = 4.0 * 1024 * 1024;
 
+qsizetype limit = kCharacterLimit;
+
+// The caption the user knows the memo by: of the group box around it, or of
+// its tab; empty when it has neither.
+QString caption(const QWidget* memo) {
+    for (const QWidget* w = memo; w; w = w->parentWidget()) {
+        if (const auto* box = qobject_cast<const QGroupBox*>(w)) return box->title();
+        const QWidget* stack = w->parentWidget();
+        if (!stack) break;
+        if (const auto* tabs = qobject_cast<const QTabWidget*>(stack->parentWidget())) {
+            const int i = tabs->indexOf(const_cast<QWidget*>(w));
+            if (i >= 0) return tabs->tabText(i);
+        }
+    }
+    return QString();
+}
+
+// Raises VorlixError when the memo would hold more than the limit: total
+// characters as its document counts them.
+void ensureCharactersFit(const QPlainTextEdit* memo, qsizetype total) {
+    if (total <= limit) return;
+    // Digits grouped the same way whatever the user's locale.
+    const QLocale numbers(QLocale::English, QLocale::UnitedStates);
+    const QString name = caption(memo);
+    throw VorlixError(
+        QStringLiteral("Too much text for %1: it would hold %2 characters, line ends included, "
+                       "and a view holds at most %3")
+            .arg(name.isEmpty() ? QStringLiteral("a view") : u'"' + name + u'"',
+                 numbers.toString(total), numbers.toString(limit)));
+}
+
 // Raises std::bad_alloc unless the memory a memo needs for text can be had.
 void ensureRoomFor(QStringView text) {
     qsizetype lines = 1;
@@ -69,6 +104,14 @@ void ensureRoomFor(QStringView text) {
 }
 
 }  // namespace
+
+qsizetype characterLimit() {
+    return limit;
+}
+
+void setCharacterLimit(qsizetype l) {
+    limit = l;
+}
 
 qsizetype lineCount(const QPlainTextEdit* memo) {
     const QTextDocument* doc = memo->document();
@@ -105,6 +148,7 @@ bool cutsOnlyAtLineFeeds(QStringView text) {
 }
 
 void setText(QPlainTextEdit* memo, const QString& text) {
+    ensureCharactersFit(memo, text.size() + 1);
     ensureRoomFor(text);
     memo->setPlainText(text);
 }
@@ -115,6 +159,14 @@ void clear(QPlainTextEdit* memo) {
 
 void appendLines(QPlainTextEdit* memo, const QStringList& added) {
     if (added.isEmpty()) return;
+    // Counted before the lines are joined: a text too long for the memo may
+    // well be too long to join. Each line comes with one line end, before it
+    // when the memo holds lines already, else after it; the memo's own count
+    // ends in one line end.
+    qsizetype total = memo->document()->characterCount();
+    if (memo->document()->isEmpty()) total -= 1;
+    for (const QString& line : added) total += line.size() + 1;
+    ensureCharactersFit(memo, total);
     QString text = added.join(QLatin1Char('\n'));
     if (!memo->document()->isEmpty()) text.prepend(QLatin1Char('\n'));
     ensureRoomFor(text);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QtGlobal>
 #include <functional>
 
 namespace vorlix::memo {
@@ -23,12 +24,27 @@ QString text(const QPlainTextEdit* memo);
 // marks (U+FDD0, U+FDD1), so a text holding one of those gives more lines.
 bool cutsOnlyAtLineFeeds(QStringView text);
 
+// The most characters a memo holds, counted as its document counts them:
+// every character of its text, one for each line end and one after the last
+// line. Qt's text document counts its positions with int: past 2^31 of them
+// it fails inside Qt, a crash rather than an error. The limit keeps well
+// clear of that.
+inline constexpr qsizetype kCharacterLimit = 2'000'000'000;
+// The limit the fills hold to: kCharacterLimit unless a test set another.
+qsizetype characterLimit();
+// Test seam: sets the limit the fills hold to.
+void setCharacterLimit(qsizetype limit);
+
 // Replaces every line of the memo by text, whose lines are cut at LF.
-// Both fills first make sure that the memory the memo will need for the
-// new text (its document and the layout of a shown memo) can be had, and
-// raise std::bad_alloc before the memo is touched when it cannot: Qt is not
-// exception-safe, and an allocation that fails in the middle of a fill
-// leaves the memo's document corrupt or ends the program.
+// Both fills make two checks before the memo is touched, and leave it as it
+// was when one fails:
+//  - that the memo will then hold no more than characterLimit() characters
+//    (what it holds already included, for an append); else they raise
+//    VorlixError with a message that names the view and the limit;
+//  - that the memory the memo will need for the new text (its document and
+//    the layout of a shown memo) can be had; else they raise std::bad_alloc.
+//    Qt is not exception-safe, and an allocation that fails in the middle
+//    of a fill leaves the memo's document corrupt or ends the program.
 void setText(QPlainTextEdit* memo, const QString& text);
 void clear(QPlainTextEdit* memo);
 // Adds lines after the last line of the memo, in order.

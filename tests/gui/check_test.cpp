@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "windowfixture.h"
+#include "windowstate.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ class CheckTest : public WindowTest {
 protected:
     void TearDown() override {
         searchText.clear();  // the search state outlives the window
+        vorlix::memo::setCharacterLimit(vorlix::memo::kCharacterLimit);
         WindowTest::TearDown();
     }
 
@@ -170,6 +172,55 @@ TEST_F(CheckTest, AnUnpairedBracketAddsOneErrorLinePerCheck) {
     EXPECT_EQ(linesOf(window->meError), once + once);
     EXPECT_EQ(linesOf(window->meChecked), QStringList{u8("nothing here")});
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u8("; ")).toStdString();
+}
+
+// The error memo grows with every Check and is never emptied, so it can
+// reach the most characters a view holds (set small here through the seam).
+// The Check that would take it past that ends at step 5 with a message and
+// the memo as it was: what steps 1 to 5 did stays, steps 6 to 9 and the
+// closing actions do not run.
+TEST_F(CheckTest, ACheckThatWouldTakeTheErrorMemoPastItsLimitEndsAtStepFive) {
+    openText(u8("first.txt"), "[Speaker: SP_1] first line\nYes [pause\nSo ] we [left] go\n");
+    const QStringList once = {bracketError(1, 5, 0, "Yes [pause"),
+                              bracketError(2, 9, 4, "So ] we [left] go")};
+    const qsizetype limit = (once + once).join(u'\n').size() + 1;
+    vorlix::memo::setCharacterLimit(limit);
+    // Two Checks fill the memo to the limit exactly.
+    check();
+    check();
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(u8("; ")).toStdString();
+    ASSERT_EQ(linesOf(window->meError), once + once);
+
+    // Another transcript: Save off, "Text (checked)" empty, the error memo kept.
+    openText(u8("second.txt"),
+             "[Speaker: SP_2] second line\nYes [pause\nSo ] we [left] go\nbye [laughs] now\n");
+    window->tcData->setCurrentWidget(window->tiError);
+    const WindowState before = WindowState::of(*window);
+    ASSERT_FALSE(before.saveEnabled);
+    ASSERT_EQ(before.meError, once + once);
+
+    check();
+
+    const qsizetype wanted = limit + once.join(u'\n').size() + 1;
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Too much text for \"Error\": it would hold %1 "
+                                                 "characters, line ends included, and a view "
+                                                 "holds at most %2")
+                                      .arg(wanted)
+                                      .arg(limit)});
+    WindowState expected = before;
+    // Steps 1 to 5 ran: the speakers listed and shown, the well-formed
+    // bracket cut from the working lines.
+    expected.deSprekers = QStringList{u8("[Speaker: SP_2] second line")};
+    expected.meSpeakers = expected.deSprekers;
+    expected.deText = QStringList{u8("[Speaker: SP_2] second line"), u8("Yes [pause"),
+                                  u8("So ] we [left] go"), u8("bye now")};
+    expectSame(WindowState::of(*window), expected);
+
+    // The next Check fails the same way and adds nothing.
+    errors.clear();
+    check();
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(linesOf(window->meError), once + once);
 }
 
 // Check works on the lines as opened, never on what the memos show.

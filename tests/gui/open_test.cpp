@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <functional>
 
+#include "memoryroom.h"
 #include "windowfixture.h"
 #include "windowstate.h"
 
@@ -44,6 +45,8 @@ class OpenTest : public WindowTest {
 protected:
     void TearDown() override {
         searchText.clear();  // the search state outlives the window
+        vorlix::memo::setCharacterLimit(vorlix::memo::kCharacterLimit);
+        vorlix::setSystemMemorySource({});
         WindowTest::TearDown();
     }
 
@@ -346,6 +349,57 @@ TEST_F(OpenTest, AnEntryThatCannotBeReadFailsWithItsPathInTheMessage) {
         EXPECT_TRUE(errors[0].contains(u8("\"") + renamed + u8("\""))) << errors[0].toStdString();
         EXPECT_FALSE(QFileInfo::exists(chosen) || QFileInfo(chosen).isSymLink());
         EXPECT_TRUE(QFileInfo::exists(renamed) || QFileInfo(renamed).isSymLink());
+        expectReadFailed(earlier, chosen, renamed);
+    }
+}
+
+// A transcript that "Text (original)" cannot show is refused before the memo
+// changes, and the Open ends as a failed read: renamed, no lines read, the
+// screen as it was. Both limits are set through their seams: the characters
+// a view holds, and the memory the system has available.
+TEST_F(OpenTest, ATranscriptThatTheViewCannotShowFailsAsAFailedRead) {
+    struct Row {
+        const char* what;
+        qsizetype characterLimit;
+        std::optional<std::size_t> systemMemory;
+        const char* error;  // none: the Open succeeds
+    };
+    // 200 lines of "line": 999 characters, and one more at the end.
+    const QByteArray bytes = QByteArray("line\n").repeated(200);
+    const Row rows[] = {
+        {"a view that holds just as many characters", 1000, std::nullopt, nullptr},
+        {"a view that holds one character fewer", 999, std::nullopt,
+         "Too much text for \"Text (original)\": it would hold 1,000 characters, line ends "
+         "included, and a view holds at most 999"},
+        {"more memory than the system has available", vorlix::memo::kCharacterLimit,
+         std::size_t(1) << 20, "Out of memory"},
+    };
+    openAndCheckFirst(u8("first.txt"));
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        errors.clear();
+        ++n;
+        const QString chosen = path(QStringLiteral("long%1.txt").arg(n));
+        const QString renamed = path(QStringLiteral("long%1_original.txt").arg(n));
+        const WindowState earlier = WindowState::of(*window);
+        vorlix::memo::setCharacterLimit(row.characterLimit);
+        if (row.systemMemory) vorlix::setSystemMemorySource([&row] { return row.systemMemory; });
+
+        openText(QStringLiteral("long%1.txt").arg(n), bytes);
+
+        vorlix::memo::setCharacterLimit(vorlix::memo::kCharacterLimit);
+        vorlix::setSystemMemorySource({});
+        EXPECT_FALSE(QFileInfo::exists(chosen));
+        EXPECT_EQ(readFile(renamed), bytes);
+        if (!row.error) {
+            EXPECT_TRUE(errors.isEmpty()) << errors.join(u8("; ")).toStdString();
+            EXPECT_EQ(linesOf(window->meText).size(), 200);
+            EXPECT_EQ(window->deText.count(), 200);
+            EXPECT_EQ(window->laOpen->text(), u8("Text-file: ") + renamed);
+            continue;
+        }
+        EXPECT_EQ(errors, QStringList{u8(row.error)});
         expectReadFailed(earlier, chosen, renamed);
     }
 }
