@@ -33,7 +33,13 @@ public:
     // True when the user confirmed a file; fileName then holds its full path.
     bool execute(QWidget* parent);
 
-    // The Qt name filters for a filter text: "Text-files (*.txt)", ...
+    // The entries of a filter text as the dialog shows them:
+    // "Text-files (*.txt)", "all files (*.*)". Patterns are separated by ";".
+    static QStringList shownFilters(const QString& filter);
+    // The same entries as Qt's name filters, which is how the dialog
+    // matches them: "Text-files (*.txt)", "all files (*)". The pattern "*.*"
+    // stands for every file, but Qt's "*.*" matches only names that hold a
+    // dot, so it becomes "*"; Qt separates patterns by spaces.
     static QStringList nameFilters(const QString& filter);
 
     // Test seam: answers for the next execute() calls, first in first out.

@@ -105,9 +105,11 @@ void TformVorlix::miExitClick() {
 
 void TformVorlix::chWordWrapChange() {
     runHandler(this, [&] {
+        BusyCursor busy;
         meText->setLineWrapMode(chWordWrap->isChecked() ? QPlainTextEdit::WidgetWidth
                                                         : QPlainTextEdit::NoWrap);
         meChecked->setLineWrapMode(meText->lineWrapMode());
+        busy.settle(this);
     });
 }
 
@@ -159,6 +161,7 @@ void TformVorlix::miOpenClick() {
         laOpen->setText(QStringLiteral("Text-file: ") + fnText);
         miCheck->setEnabled(true);
         miSave->setEnabled(false);
+        busy.settle(this);
     });
 }
 
@@ -178,6 +181,7 @@ void TformVorlix::miCheckClick() {
         deleteEmptyLines();
         tcData->setCurrentWidget(tiChecked);
         miSave->setEnabled(true);
+        busy.settle(this);
     });
 }
 
