@@ -16,6 +16,8 @@ void ErrorBox::show(QWidget* parent, const QString& message) {
     }
     QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), message,
                     QMessageBox::Ok, parent);
+    // A message names paths, which may read like markup: show it as spelt.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

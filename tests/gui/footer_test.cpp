@@ -78,3 +78,20 @@ TEST_F(FooterTest, ALongPathInEitherLineLeavesTheWindowItsSize) {
     w.resize(700, 600);
     EXPECT_EQ(extentOf(w).size, QSize(700, 600));
 }
+
+// A path is shown as it is spelt, also where it reads like markup.
+TEST_F(FooterTest, APathThatReadsLikeMarkupIsShownAsItIsSpelt) {
+    TformVorlix& w = *window;
+    const QString folder = dir.path() + u8("/<b>talks&lt;");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    open(writeFile(u8("<b>talks&lt;/talk.txt"), "[Speaker: SP_1] hi\n"));
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(u8("; ")).toStdString();
+    check();
+    save(folder + u8("/<i>clean.txt"));
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(u8("; ")).toStdString();
+    for (const QLabel* label : {w.laOpen, w.laSaved}) {
+        // Markup would hide its tags and turn "&lt;" into one character.
+        EXPECT_GE(label->sizeHint().width(), label->fontMetrics().horizontalAdvance(label->text()))
+            << label->text().toStdString();
+    }
+}
