@@ -30,30 +30,12 @@
 #include "filedialog.h"
 #include "mainVorlix.h"
 #include "memolines.h"
+#include "processmemory.h"
 #include "testutil.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define VORLIX_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VORLIX_ASAN 1
-#endif
-#endif
 
 namespace {
 
 constexpr double kMB = 1024.0 * 1024.0;
-
-// A field of /proc/self/status (VmSize, VmPeak) in bytes.
-double statusBytes(const char* key) {
-    const QByteArray prefix = QByteArray(key) + ':';
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble() * 1024;
-    return 0;
-}
 
 // Lets the window catch up: posted events, layout and painting, until a
 // round of events finds nothing left to do.

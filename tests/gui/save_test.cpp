@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "faultutil.h"
+#include "processmemory.h"
 #include "realfs.h"
 #include "windowfixture.h"
 
@@ -20,25 +21,7 @@ QByteArray hex(const char* h) {
     return QByteArray::fromHex(h);
 }
 
-// The address space this process holds now (VmSize), in bytes.
-double addressSpace() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmSize:"))
-            return line.mid(7).trimmed().split(' ').value(0).toDouble() * 1024;
-    return 0;
-}
-
 }  // namespace
-
-#if defined(__SANITIZE_ADDRESS__)
-#define VORLIX_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VORLIX_ASAN 1
-#endif
-#endif
 
 class SaveTest : public WindowTest {
 protected:
@@ -193,7 +176,7 @@ TEST_F(SaveTest, NeedsNoMoreThanTwiceTheBytesItWrites) {
         rlimit saved{};
         ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
         rlimit limited = saved;
-        limited.rlim_cur = rlim_t(addressSpace() + 2.0 * double(expected.size()));
+        limited.rlim_cur = rlim_t(statusBytes("VmSize") + 2.0 * double(expected.size()));
         ASSERT_EQ(setrlimit(RLIMIT_AS, &limited), 0);
         save(target);
         setrlimit(RLIMIT_AS, &saved);
