@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libgl-dev
           googletest libgtest-dev libbenchmark-dev
-          xvfb xauth xdotool imagemagick clang-14 libclang-rt-14-dev)
+          xvfb xauth xdotool imagemagick clang-14 libclang-rt-14-dev btrfs-progs)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
