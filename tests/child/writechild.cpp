@@ -1,15 +1,18 @@
 // Writes or reads a transcript as the Save and Open commands do, for tests
 // that run them as another user or with faults in the system calls:
 //     vorlix_write_child PATH TEXT          writes one line
-//     vorlix_write_child --megabytes N PATH writes longTranscript(N)
+//     vorlix_write_child --megabytes N PATH writes longTranscriptBytes(N)
 //     vorlix_write_child --read PATH        reads and prints the lines
-// On failure it prints the error's message and exits with 1.
+// With --megabytes it first makes the text, prints "ready" and waits for a
+// byte on its input: a test that kills it then knows that the writing has
+// begun. On failure it prints the error's message and exits with 1.
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "childtext.h"
+#include "filereplace.h"
 #include "transcriptfile.h"
 #include "vorlixerror.h"
 
@@ -27,8 +30,11 @@ int main(int argc, char** argv) {
             for (qsizetype i = 0; i < lines.count(); ++i)
                 std::printf("%s\n", lines[i].toLocal8Bit().constData());
         } else if (megabytes) {
-            vorlix::writeTranscript(QString::fromLocal8Bit(argv[3]),
-                                    longTranscript(std::atoi(argv[2])));
+            const QByteArray bytes = longTranscriptBytes(std::atoi(argv[2]));
+            std::puts("ready");
+            std::fflush(stdout);
+            if (std::getchar() == EOF) return 2;
+            vorlix::replaceFileContents(QString::fromLocal8Bit(argv[3]), bytes);
         } else {
             vorlix::writeTranscript(QString::fromLocal8Bit(argv[1]),
                                     QStringList{QString::fromLocal8Bit(argv[2])});

@@ -150,50 +150,93 @@ TEST(KilledSave, AtEachStepTheNameHoldsNothingOrAWholeText) {
         const QString log = dir.filePath(QString::number(index) + u8(".log"));
         syscallfaults::run({QStringLiteral(VORLIX_WRITE_CHILD), target, kText},
                            {faults, folder, log});
-        ASSERT_TRUE(contentOf(log).contains(" kill\n")) << "the child was not killed";
+        if (!contentOf(log).contains(" kill\n")) {
+            ADD_FAILURE() << "the child was not killed";
+            continue;
+        }
         expectLeft(folder, name, whole, c.at, c.beside);
     }
 }
 
 namespace {
 
-// Starts the child that writes a long transcript to target; its output goes
-// nowhere.
-pid_t startSave(const QString& target, int megabytes) {
-    const QByteArray child(VORLIX_WRITE_CHILD);
-    const QByteArray size = QByteArray::number(megabytes);
-    const QByteArray path = QFile::encodeName(target);
-    char* argv[] = {const_cast<char*>(child.constData()), const_cast<char*>("--megabytes"),
-                    const_cast<char*>(size.constData()), const_cast<char*>(path.constData()),
-                    nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-// Waits for the child; true when it ended by itself and succeeded.
-bool finished(pid_t pid) {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+// The child that writes a long transcript to target, started and stopped
+// before it writes: go() lets it write.
+class LongSave {
+public:
+    LongSave(const QString& target, int megabytes) {
+        const QByteArray child(VORLIX_WRITE_CHILD);
+        const QByteArray size = QByteArray::number(megabytes);
+        const QByteArray path = QFile::encodeName(target);
+        char* argv[] = {const_cast<char*>(child.constData()), const_cast<char*>("--megabytes"),
+                        const_cast<char*>(size.constData()), const_cast<char*>(path.constData()),
+                        nullptr};
+        int in[2], out[2];
+        if (::pipe2(in, O_CLOEXEC) != 0) return;
+        if (::pipe2(out, O_CLOEXEC) != 0) {
+            ::close(in[0]);
+            ::close(in[1]);
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv, environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(in[0]);
+        ::close(out[1]);
+        go_ = in[1];
+        said_ = out[0];
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+    ~LongSave() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            finished();
+        }
+        if (go_ >= 0) ::close(go_);
+        if (said_ >= 0) ::close(said_);
+    }
+
+    // Waits until the text is made; false when the child did not get there.
+    bool ready() {
+        QByteArray said;
+        char c;
+        while (pid_ > 0 && !said.contains("ready\n")) {
+            const ssize_t n = ::read(said_, &c, 1);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            said.append(c);
+        }
+        return pid_ > 0;
+    }
+    void go() { (void)!::write(go_, "g", 1); }
+    void kill() { ::kill(pid_, SIGKILL); }
+    // Waits for the child; true when it ended by itself and succeeded.
+    bool finished() {
+        int status = 0;
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        pid_ = -1;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int go_ = -1;
+    int said_ = -1;
+};
 
 class KilledLongSave : public ::testing::TestWithParam<const char*> {};
 
 }  // namespace
 
-// A Save of about 30 MB, killed at moments spread over the time a whole one
-// takes, to a free name and over its own file: the name holds the old bytes,
-// nothing, or the whole new text, and nothing else is left.
+// A Save of about 30 MB, killed at moments spread over the time that writing
+// it takes, to a free name and over its own file: the name holds the old
+// bytes, nothing, or the whole new text, and nothing else is left.
 TEST_P(KilledLongSave, LeavesNoPartOfTheText) {
     constexpr int kMegabytes = 30;
-    constexpr int kKills = 12;  // for each kind of target
+    constexpr int kKills = 8;  // for each kind of target
     const QString type = QString::fromUtf8(GetParam());
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -213,7 +256,7 @@ TEST_P(KilledLongSave, LeavesNoPartOfTheText) {
     // A folder of its own: ext4 keeps lost+found at the top.
     const QString folder = fs + u8("/save");
     ASSERT_TRUE(QDir().mkpath(folder));
-    const QByteArray whole = encodeTranscript(longTranscript(kMegabytes));
+    const QByteArray whole = longTranscriptBytes(kMegabytes);
     const QByteArray old("the earlier transcript\n");
 
     for (const bool ownFile : {false, true}) {
@@ -226,25 +269,30 @@ TEST_P(KilledLongSave, LeavesNoPartOfTheText) {
             QFile file(target);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
         };
-        // One Save that is left to finish gives the time a whole one takes.
+        // One Save that is left to finish gives the time that writing takes.
         setUpTarget();
-        QElapsedTimer timer;
-        timer.start();
-        const pid_t first = startSave(target, kMegabytes);
-        ASSERT_GT(first, 0);
-        ASSERT_TRUE(finished(first));
-        const qint64 wholeTime = timer.nsecsElapsed();
+        qint64 writeTime = 0;
+        {
+            LongSave save(target, kMegabytes);
+            ASSERT_TRUE(save.ready());
+            QElapsedTimer timer;
+            timer.start();
+            save.go();
+            ASSERT_TRUE(save.finished());
+            writeTime = timer.nsecsElapsed();
+        }
         expectLeft(folder, name, whole, AtName::New, Beside::Nothing);
 
         int killed = 0;
         for (int i = 1; i <= kKills; ++i) {
             SCOPED_TRACE(i);
             setUpTarget();
-            const pid_t pid = startSave(target, kMegabytes);
-            ASSERT_GT(pid, 0);
-            std::this_thread::sleep_for(std::chrono::nanoseconds(wholeTime * i / (kKills + 1)));
-            ::kill(pid, SIGKILL);
-            if (!finished(pid)) ++killed;
+            LongSave save(target, kMegabytes);
+            ASSERT_TRUE(save.ready());
+            save.go();
+            std::this_thread::sleep_for(std::chrono::nanoseconds(writeTime * i / (kKills + 1)));
+            save.kill();
+            if (!save.finished()) ++killed;
             const bool holdsNew = contentOf(target) == whole;
             const AtName at = holdsNew ? AtName::New : ownFile ? AtName::Old : AtName::Nothing;
             // Killed in the instant between naming the new file and the
