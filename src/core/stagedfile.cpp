@@ -75,7 +75,8 @@ public:
     }
 
     // Gives the file the target's name, where nothing may stand: a link and a
-    // no-replace rename both refuse a name that was taken meanwhile.
+    // no-replace rename both refuse a name that was taken meanwhile. False
+    // with errno set, EEXIST when the name is taken.
     bool takeFreeName() {
         if (temporary_.isEmpty())
             return linkAt(AT_FDCWD, selfLink().constData(), dir(), name(), AT_SYMLINK_FOLLOW);
@@ -84,16 +85,7 @@ public:
             return true;
         }
         if (!noReplaceRenameUnsupported(errno)) return false;
-        if (linkAt(dir(), temporary_.constData(), dir(), name(), 0)) {
-            if (!unlinkAt(dir(), temporary_.constData())) {
-                const int err = errno;
-                removeName();
-                errno = err;
-                return false;
-            }
-            temporary_.clear();
-            return true;
-        }
+        if (linkAt(dir(), temporary_.constData(), dir(), name(), 0)) return dropTemporaryName();
         if (!hardLinksUnsupported(errno)) return false;
         // Neither: the best left is to look first. Something made at the
         // name in between would be replaced; such a file system leaves no
@@ -149,6 +141,19 @@ private:
     }
     QByteArray selfLink() const {
         return "/proc/self/fd/" + QByteArray::number(fd());
+    }
+
+    // Removes the temporary name once the target's name holds the file too;
+    // should that fail, the target's name goes again.
+    bool dropTemporaryName() {
+        if (!unlinkAt(dir(), temporary_.constData())) {
+            const int err = errno;
+            removeName();
+            errno = err;
+            return false;
+        }
+        temporary_.clear();
+        return true;
     }
 
     const FilePlace& place_;
