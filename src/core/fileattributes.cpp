@@ -92,13 +92,13 @@ bool copyAttributes(const FilePlace&, int) {
 
 bool takeOver(const FilePlace& place, int fd, const struct stat& old) {
     struct stat st;
-    if (::fstat(fd, &st) != 0 || st.st_uid != old.st_uid) return false;
+    if (!statFd(fd, st) || st.st_uid != old.st_uid) return false;
     if (st.st_gid != old.st_gid && ::fchown(fd, uid_t(-1), old.st_gid) != 0) return false;
     if (!copyAttributes(place, fd)) return false;
     // After the ACL: with one, the group bits are its mask, which the old
     // file's mode holds already.
     if (::fchmod(fd, old.st_mode & 07777) != 0) return false;
-    return ::fstat(fd, &st) == 0 && st.st_gid == old.st_gid &&
+    return statFd(fd, st) && st.st_gid == old.st_gid &&
            (st.st_mode & 07777) == (old.st_mode & 07777);
 }
 

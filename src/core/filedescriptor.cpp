@@ -2,9 +2,23 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 namespace vorlix {
+
+namespace {
+
+// Runs call until a signal no longer interrupts it; true when it succeeded.
+template <typename Call>
+bool retried(Call call) {
+    int rc;
+    do rc = call();
+    while (rc != 0 && errno == EINTR);
+    return rc == 0;
+}
+
+}  // namespace
 
 void Fd::reset(int fd) {
     if (fd_ >= 0) ::close(fd_);
@@ -15,6 +29,10 @@ bool Fd::close() {
     const int fd = fd_;
     fd_ = -1;
     return ::close(fd) == 0;
+}
+
+bool Fd::closeSynced() {
+    return close() || errno == EINTR;
 }
 
 bool readToEnd(int fd, qint64 sizeHint, QByteArray& out) {
@@ -44,10 +62,7 @@ int openAt(int dir, const char* name, int flags, mode_t mode) {
 }
 
 bool syncFd(int fd) {
-    int rc;
-    do rc = ::fsync(fd);
-    while (rc != 0 && errno == EINTR);
-    return rc == 0;
+    return retried([&] { return ::fsync(fd); });
 }
 
 bool writeAllAt(int fd, const char* data, qsizetype size, off_t offset) {
@@ -69,10 +84,42 @@ bool writeAllAt(int fd, const char* data, qsizetype size, off_t offset) {
 }
 
 bool cutAt(int fd, qsizetype size) {
-    int rc;
-    do rc = ::ftruncate(fd, off_t(size));
-    while (rc != 0 && errno == EINTR);
-    return rc == 0;
+    return retried([&] { return ::ftruncate(fd, off_t(size)); });
+}
+
+bool statFd(int fd, struct stat& st) {
+    return retried([&] { return ::fstat(fd, &st); });
+}
+
+bool statAt(int dir, const char* name, struct stat& st, int flags) {
+    return retried([&] { return ::fstatat(dir, name, &st, flags); });
+}
+
+bool linkAt(int fromDir, const char* from, int toDir, const char* to, int flags) {
+    return retried([&] { return ::linkat(fromDir, from, toDir, to, flags); });
+}
+
+bool renameAt(int fromDir, const char* from, int toDir, const char* to) {
+    return retried([&] { return ::renameat(fromDir, from, toDir, to); });
+}
+
+bool renameAtNoReplace(int fromDir, const char* from, int toDir, const char* to) {
+#if defined(RENAME_NOREPLACE)
+    return retried([&] { return ::renameat2(fromDir, from, toDir, to, RENAME_NOREPLACE); });
+#else
+    (void)fromDir, (void)from, (void)toDir, (void)to;
+    errno = EINVAL;
+    return false;
+#endif
+}
+
+bool unlinkAt(int dir, const char* name) {
+    return retried([&] { return ::unlinkat(dir, name, 0); });
+}
+
+bool flushSynced(int fd) {
+    Fd copy(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+    return copy.valid() && copy.closeSynced();
 }
 
 }  // namespace vorlix

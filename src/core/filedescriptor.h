@@ -1,7 +1,10 @@
 #pragma once
 // An open file descriptor that closes itself, and reading one to its end:
-// the plain POSIX calls that reading and writing transcripts share.
+// the plain POSIX calls that reading and writing transcripts share. Every
+// call here that a signal can interrupt (EINTR, as on NFS and FUSE) is
+// tried again, close() aside: Linux releases the descriptor all the same.
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <QByteArray>
@@ -24,6 +27,10 @@ public:
     // Closes and reports the result: some file systems only report a failed
     // write when the file is closed.
     bool close();
+    // Closes a file whose data fsync() has stored. An EINTR then only says
+    // that the file system's flush was cut short; the descriptor is released
+    // and the data are on the device, so it counts as closed.
+    bool closeSynced();
 
 private:
     int fd_ = -1;
@@ -35,11 +42,25 @@ private:
 // with errno set when a read fails; std::bad_alloc travels on.
 bool readToEnd(int fd, qint64 sizeHint, QByteArray& out);
 
-// openat() with O_CLOEXEC added, fsync(), ftruncate(): each tried again
-// when a signal interrupted it. -1 or false with errno set on failure.
+// openat() with O_CLOEXEC added, fsync(), ftruncate(), fstat(), fstatat(),
+// linkat(), renameat(), renameat2() with RENAME_NOREPLACE where there is one
+// (EINVAL elsewhere, as a file system without it answers), unlinkat(): each
+// tried again when a signal interrupted it. -1 or false with errno set on
+// failure.
 int openAt(int dir, const char* name, int flags, mode_t mode = 0);
 bool syncFd(int fd);
 bool cutAt(int fd, qsizetype size);
+bool statFd(int fd, struct stat& st);
+bool statAt(int dir, const char* name, struct stat& st, int flags);
+bool linkAt(int fromDir, const char* from, int toDir, const char* to, int flags);
+bool renameAt(int fromDir, const char* from, int toDir, const char* to);
+bool renameAtNoReplace(int fromDir, const char* from, int toDir, const char* to);
+bool unlinkAt(int dir, const char* name);
+
+// Runs what close() runs on the file system without giving up fd, by closing
+// a duplicate of it: NFS and FUSE report there a write that did not reach
+// the server. As closeSynced(), for a file that fsync() has stored.
+bool flushSynced(int fd);
 
 // Writes all of data at offset. A full disk first takes part of the data
 // without an error; only the next write fails and says why, so it goes on

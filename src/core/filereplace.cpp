@@ -25,7 +25,7 @@ void replaceFileContents(const QString& path, const QByteArray& bytes) {
     FilePlace place;
     openPlace(place, path);
     struct stat st;
-    if (::fstatat(place.dir.get(), place.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (!statAt(place.dir.get(), place.name.constData(), st, AT_SYMLINK_NOFOLLOW)) {
         if (errno != ENOENT) cannotCreate(path, errno);
         createNew(place, bytes);
         return;
@@ -34,8 +34,7 @@ void replaceFileContents(const QString& path, const QByteArray& bytes) {
         // Look at what the link leads to without opening it: opening a
         // device or a FIFO can already do something.
         struct stat to;
-        if (::fstatat(place.dir.get(), place.name.constData(), &to, 0) != 0)
-            cannotCreate(path, errno);
+        if (!statAt(place.dir.get(), place.name.constData(), to, 0)) cannotCreate(path, errno);
         if (!S_ISREG(to.st_mode)) notAFile(path, to);
         writeInPlace(place, bytes);
         return;

@@ -7,15 +7,34 @@
 // made or changed, so a power cut right after success keeps the new text.
 // What it does depends on what stands at path:
 //
-// - Nothing: the file is created exclusively; a link at the name is never
-//   followed. On any failure nothing is left at the name.
+// - Nothing: the file is made without a name in the folder, with the
+//   permissions a created file gets, written and synced, and only then
+//   linked to the name. The link refuses a name that was taken meanwhile;
+//   a link at the name is never followed. Where the file system has no
+//   unnamed files, the file is written under a temporary name
+//   (".vorlix-<hex>.tmp") beside the target and then renamed to the name
+//   by a rename that refuses to replace; where there is none, linked to the
+//   name, and the temporary name removed; where neither exists, the name is
+//   looked at and then renamed to plainly, so that a file made there in
+//   between would be replaced. On any failure nothing is left at the name,
+//   and no temporary file. A killed process leaves the name holding nothing
+//   or the whole text, and nothing else; where there are no unnamed files
+//   it may leave the temporary file, whole or in part, as well.
 // - A regular file with one link, owned by the user the program runs as and
 //   not reached through a symbolic link: a new file is written beside it in
 //   the same folder, with the old file's group, permission bits and extended
 //   attributes (ACLs included), synced, and renamed over it in one step. On
 //   failure the old file is untouched and no temporary file is left. Where
 //   the file system has unnamed files, the new file gets a name only once it
-//   is whole and synced, so even a killed process leaves none behind.
+//   is whole, synced and flushed (where NFS and FUSE report what close()
+//   would): a temporary name, and at once the rename; it is closed after.
+//   A killed process leaves at the name the old text or the new, whole.
+//   Killed in the instant between those two calls it leaves the temporary
+//   file too, holding the whole new text; at any other moment nothing else.
+//   Where there are no unnamed files, the new file has its temporary name
+//   from the start, and a killed process may leave it, whole or in part.
+//   A failure to close the file after the rename is raised with the new
+//   text in place, as one to sync the folder is (below).
 //   When the new file cannot be made or cannot take all of that (the folder
 //   takes no new file, the group or an attribute is refused), or the name
 //   cannot be replaced (a mount point, an immutable or append-only file),

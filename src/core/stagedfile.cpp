@@ -16,109 +16,189 @@ QByteArray temporaryName() {
     return ".vorlix-" + QByteArray::number(QRandomGenerator::global()->generate(), 16) + ".tmp";
 }
 
-// A new file in the folder, not yet in the way of anyone: unnamed where the
-// file system allows it, so that even a killed process leaves nothing behind.
-struct Staged {
-    Fd fd;
-    QByteArray name;  // empty while unnamed
-};
-
-bool stage(const FilePlace& place, Staged& staged) {
-#if defined(O_TMPFILE)
-    staged.fd.reset(openAt(place.dir.get(), ".", O_WRONLY | O_TMPFILE, 0600));
-    if (staged.fd.valid()) return true;
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
-#endif
-    for (;;) {
-        staged.name = temporaryName();
-        staged.fd.reset(openAt(place.dir.get(), staged.name.constData(),
-                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600));
-        if (staged.fd.valid()) return true;
-        if (errno != EEXIST) {
-            staged.name.clear();
-            return false;
-        }
-    }
+// The errors by which a file system says it lacks a no-replace rename, or
+// hard links, as opposed to refusing this one.
+bool noReplaceRenameUnsupported(int err) {
+    return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP;
+}
+bool hardLinksUnsupported(int err) {
+    return err == EPERM || err == ENOSYS || err == EOPNOTSUPP;
 }
 
-// Gives the unnamed file a temporary name, the step before the rename.
-bool nameStaged(const FilePlace& place, Staged& staged) {
-    if (!staged.name.isEmpty()) return true;
-    const QByteArray self = "/proc/self/fd/" + QByteArray::number(staged.fd.get());
-    for (;;) {
-        const QByteArray name = temporaryName();
-        if (::linkat(AT_FDCWD, self.constData(), place.dir.get(), name.constData(),
-                     AT_SYMLINK_FOLLOW) == 0) {
-            staged.name = name;
+// A new file in the target's folder, written and stored whole before it
+// takes the name it is for. It has no name at all where the file system has
+// unnamed files (and /proc, through which one is named), so that a process
+// killed before then leaves nothing; elsewhere it has a temporary name from
+// the start. Whatever it has not handed over is removed when it goes.
+class Staged {
+public:
+    explicit Staged(const FilePlace& place) : place_(place) {}
+    Staged(const Staged&) = delete;
+    Staged& operator=(const Staged&) = delete;
+    ~Staged() {
+        fd_.reset();
+        if (!temporary_.isEmpty()) unlinkAt(dir(), temporary_.constData());
+    }
+
+    // Makes the file with mode, as a created file would get it (the umask
+    // and the folder's default ACL apply). False with errno set.
+    bool open(mode_t mode) {
+#if defined(O_TMPFILE)
+        if (::access("/proc/self/fd", X_OK) == 0) {
+            fd_.reset(openAt(dir(), ".", O_WRONLY | O_TMPFILE, mode));
+            if (fd_.valid()) return statFd(fd_.get(), made_);
+            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
+        }
+#endif
+        for (;;) {
+            const QByteArray name = temporaryName();
+            fd_.reset(
+                openAt(dir(), name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode));
+            if (fd_.valid()) {
+                temporary_ = name;
+                return statFd(fd_.get(), made_);
+            }
+            if (errno != EEXIST) return false;
+        }
+    }
+
+    int fd() const {
+        return fd_.get();
+    }
+
+    // Writes all of bytes and stores them: synced, and flushed as close()
+    // would, so that closing has nothing left to report once a name holds
+    // the file.
+    bool write(const QByteArray& bytes) {
+        return writeAllAt(fd(), bytes.constData(), bytes.size(), 0) && syncFd(fd()) &&
+               flushSynced(fd());
+    }
+
+    // Gives the file the target's name, where nothing may stand: a link and a
+    // no-replace rename both refuse a name that was taken meanwhile. False
+    // with errno set, EEXIST when the name is taken.
+    bool takeFreeName() {
+        if (temporary_.isEmpty())
+            return linkAt(AT_FDCWD, selfLink().constData(), dir(), name(), AT_SYMLINK_FOLLOW);
+        if (renameAtNoReplace(dir(), temporary_.constData(), dir(), name())) {
+            temporary_.clear();
             return true;
         }
-        if (errno != EEXIST) return false;
+        if (!noReplaceRenameUnsupported(errno)) return false;
+        if (linkAt(dir(), temporary_.constData(), dir(), name(), 0)) return dropTemporaryName();
+        if (!hardLinksUnsupported(errno)) return false;
+        // Neither: the best left is to look first. Something made at the
+        // name in between would be replaced; such a file system leaves no
+        // way to prevent it.
+        struct stat st;
+        if (statAt(dir(), name(), st, AT_SYMLINK_NOFOLLOW)) {
+            errno = EEXIST;
+            return false;
+        }
+        return errno == ENOENT && replaceName();
     }
-}
 
-void discard(const FilePlace& place, Staged& staged) {
-    staged.fd.reset();
-    if (!staged.name.isEmpty()) ::unlinkat(place.dir.get(), staged.name.constData(), 0);
-    staged.name.clear();
-}
+    // Gives an unnamed file a temporary name, the step before replaceName().
+    bool nameTemporarily() {
+        while (temporary_.isEmpty()) {
+            const QByteArray name = temporaryName();
+            if (linkAt(AT_FDCWD, selfLink().constData(), dir(), name.constData(),
+                       AT_SYMLINK_FOLLOW))
+                temporary_ = name;
+            else if (errno != EEXIST)
+                return false;
+        }
+        return true;
+    }
+
+    // Puts the file, by its temporary name, in place of what stands at the
+    // target's name, in one rename.
+    bool replaceName() {
+        if (!renameAt(dir(), temporary_.constData(), dir(), name())) return false;
+        temporary_.clear();
+        return true;
+    }
+
+    bool close() {
+        return fd_.closeSynced();
+    }
+
+    // Takes the target's name away again if it still holds this file; never
+    // what someone else put there meanwhile.
+    void removeName() {
+        struct stat now;
+        if (statAt(dir(), name(), now, AT_SYMLINK_NOFOLLOW) && now.st_dev == made_.st_dev &&
+            now.st_ino == made_.st_ino)
+            unlinkAt(dir(), name());
+    }
+
+private:
+    int dir() const {
+        return place_.dir.get();
+    }
+    const char* name() const {
+        return place_.name.constData();
+    }
+    QByteArray selfLink() const {
+        return "/proc/self/fd/" + QByteArray::number(fd());
+    }
+
+    // Removes the temporary name once the target's name holds the file too;
+    // should that fail, the target's name goes again.
+    bool dropTemporaryName() {
+        if (!unlinkAt(dir(), temporary_.constData())) {
+            const int err = errno;
+            removeName();
+            errno = err;
+            return false;
+        }
+        temporary_.clear();
+        return true;
+    }
+
+    const FilePlace& place_;
+    Fd fd_;
+    QByteArray temporary_;  // its temporary name; empty while unnamed or once renamed
+    struct stat made_ {};
+};
 
 }  // namespace
 
 void createNew(const FilePlace& place, const QByteArray& bytes) {
-    Fd fd(openAt(place.dir.get(), place.name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW,
-                 0666));
-    if (!fd.valid()) cannotCreate(place.path, errno);
-    struct stat made;
-    const bool known = ::fstat(fd.get(), &made) == 0;
-    const auto undo = [&](int err) {
-        // Nothing stood at the name before, so nothing may stand there after
-        // a failure; but never remove what someone else put there meanwhile.
-        struct stat now;
-        fd.reset();
-        if (known &&
-            ::fstatat(place.dir.get(), place.name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
-            now.st_dev == made.st_dev && now.st_ino == made.st_ino)
-            ::unlinkat(place.dir.get(), place.name.constData(), 0);
+    Staged staged(place);
+    if (!staged.open(0666)) cannotCreate(place.path, errno);
+    if (!staged.write(bytes)) cannotWrite(place.path, errno);
+    if (!staged.takeFreeName()) {
+        // EEXIST: something was put at the name since it was looked at; it
+        // stays as it is.
+        if (errno == EEXIST) cannotCreate(place.path, errno);
+        cannotWrite(place.path, errno);
+    }
+    // Nothing stood at the name before, so nothing may stand there after a
+    // failure.
+    if (!staged.close() || !syncFolder(place)) {
+        const int err = errno;
+        staged.removeName();
         cannotWrite(place.path, err);
-    };
-    if (!writeAllAt(fd.get(), bytes.constData(), bytes.size(), 0) || !syncFd(fd.get())) undo(errno);
-    if (!fd.close()) undo(errno);
-    if (!syncFolder(place)) undo(errno);
+    }
 }
 
 bool replaceByRename(const FilePlace& place, const struct stat& old, const QByteArray& bytes) {
-    Staged staged;
-    if (!stage(place, staged)) return false;
-    if (!takeOver(place, staged.fd.get(), old)) {
-        discard(place, staged);
-        return false;
-    }
-    if (!writeAllAt(staged.fd.get(), bytes.constData(), bytes.size(), 0) ||
-        !syncFd(staged.fd.get())) {
-        const int err = errno;
-        discard(place, staged);
-        cannotWrite(place.path, err);
-    }
-    if (!nameStaged(place, staged)) {
-        discard(place, staged);
-        return false;
-    }
-    if (!staged.fd.close()) {
-        const int err = errno;
-        discard(place, staged);
-        cannotWrite(place.path, err);
-    }
-    if (::renameat(place.dir.get(), staged.name.constData(), place.dir.get(),
-                   place.name.constData()) != 0) {
-        const int err = errno;
-        discard(place, staged);
+    Staged staged(place);
+    if (!staged.open(0600) || !takeOver(place, staged.fd(), old)) return false;
+    if (!staged.write(bytes)) cannotWrite(place.path, errno);
+    // The two steps follow each other at once: a process killed between
+    // them leaves the temporary file, whole, beside the old one.
+    if (!staged.nameTemporarily()) return false;
+    if (!staged.replaceName()) {
         // A name that cannot be replaced (a mount point, a file that is
         // immutable or append-only) may still be written in place, or
         // refused there with the reason that applies to the file itself.
-        if (err == EBUSY || err == EPERM || err == EACCES) return false;
-        cannotWrite(place.path, err);
+        if (errno == EBUSY || errno == EPERM || errno == EACCES) return false;
+        cannotWrite(place.path, errno);
     }
-    if (!syncFolder(place)) cannotWrite(place.path, errno);
+    // The new text is in place from here: a failure is still reported.
+    if (!staged.close() || !syncFolder(place)) cannotWrite(place.path, errno);
     return true;
 }
 

@@ -12,14 +12,15 @@
 
 namespace vorlix {
 
-// Makes a file holding bytes at a name where nothing stands. Raises
-// VorlixError, leaving nothing at the name.
+// Makes a file holding bytes at a name where nothing stands; the name gets
+// the file only once it is whole and stored. Raises VorlixError, leaving
+// nothing at the name and no temporary file.
 void createNew(const FilePlace& place, const QByteArray& bytes);
 
 // Replaces the regular file at place, whose status is old, by a new file
-// holding bytes, in a single rename. False, with nothing changed, when the
-// new file cannot be made to stand in for the old one; raises VorlixError
-// when writing it fails.
+// holding bytes, in a single rename. False, with nothing changed and no
+// temporary file left, when the new file cannot be made to stand in for the
+// old one; raises VorlixError when writing it fails.
 bool replaceByRename(const FilePlace& place, const struct stat& old, const QByteArray& bytes);
 
 }  // namespace vorlix

@@ -61,14 +61,14 @@ LineList readTranscript(const QString& path) {
     // Look before opening: opening a device can act by itself (a watchdog
     // starts, a tape rewinds), and a FIFO or /dev/zero must never be read.
     struct stat st {};
-    if (::stat(name.constData(), &st) != 0) fail(cannotOpen, path, qt_error_string(errno));
+    if (!statAt(AT_FDCWD, name.constData(), st, 0)) fail(cannotOpen, path, qt_error_string(errno));
     if (!S_ISREG(st.st_mode)) fail(cannotOpen, path, QStringLiteral("not a regular file"));
     // The name may have been given to something else since: non-blocking, so
     // a FIFO put there cannot hold the open, and checked again on the
     // descriptor that is read.
-    const Fd fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const Fd fd(openAt(AT_FDCWD, name.constData(), O_RDONLY | O_NONBLOCK));
     if (!fd.valid()) fail(cannotOpen, path, qt_error_string(errno));
-    if (::fstat(fd.get(), &st) != 0) fail(cannotOpen, path, qt_error_string(errno));
+    if (!statFd(fd.get(), st)) fail(cannotOpen, path, qt_error_string(errno));
     if (!S_ISREG(st.st_mode)) fail(cannotOpen, path, QStringLiteral("not a regular file"));
     QByteArray bytes;
     if (!readToEnd(fd.get(), st.st_size, bytes))

@@ -1,20 +1,44 @@
-// Writes one line as the Save command does, for tests that run the writer as
-// another user: `vorlix_write_child PATH TEXT`. On failure it prints the
-// error's message and exits with 1.
+// Writes or reads a transcript as the Save and Open commands do, for tests
+// that run them as another user or with faults in the system calls:
+//     vorlix_write_child PATH TEXT          writes one line
+//     vorlix_write_child --megabytes N PATH writes longTranscriptBytes(N)
+//     vorlix_write_child --read PATH        reads and prints the lines
+// With --megabytes it first makes the text, prints "ready" and waits for a
+// byte on its input: a test that kills it then knows that the writing has
+// begun. On failure it prints the error's message and exits with 1.
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
+#include "childtext.h"
+#include "filereplace.h"
 #include "transcriptfile.h"
 #include "vorlixerror.h"
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fputs("usage: vorlix_write_child PATH TEXT\n", stderr);
+    const bool megabytes = argc == 4 && std::strcmp(argv[1], "--megabytes") == 0;
+    const bool read = argc == 3 && std::strcmp(argv[1], "--read") == 0;
+    if (argc != 3 && !megabytes) {
+        std::fputs("usage: vorlix_write_child PATH TEXT | --megabytes N PATH | --read PATH\n",
+                   stderr);
         return 2;
     }
     try {
-        vorlix::writeTranscript(QString::fromLocal8Bit(argv[1]),
-                                QStringList{QString::fromLocal8Bit(argv[2])});
+        if (read) {
+            const vorlix::LineList lines = vorlix::readTranscript(QString::fromLocal8Bit(argv[2]));
+            for (qsizetype i = 0; i < lines.count(); ++i)
+                std::printf("%s\n", lines[i].toLocal8Bit().constData());
+        } else if (megabytes) {
+            const QByteArray bytes = longTranscriptBytes(std::atoi(argv[2]));
+            std::puts("ready");
+            std::fflush(stdout);
+            if (std::getchar() == EOF) return 2;
+            vorlix::replaceFileContents(QString::fromLocal8Bit(argv[3]), bytes);
+        } else {
+            vorlix::writeTranscript(QString::fromLocal8Bit(argv[1]),
+                                    QStringList{QString::fromLocal8Bit(argv[2])});
+        }
     } catch (const vorlix::VorlixError& e) {
         std::fputs(e.message().toLocal8Bit().constData(), stdout);
         return 1;

@@ -321,6 +321,51 @@ TEST_F(FileReplace, ANewFileGetsTheUsualPermissions) {
               QStringList({u8("new-2.txt"), u8("new-22.txt"), u8("new-77.txt")}));
 }
 
+// A new file is made unnamed and named only once it is whole: it must still
+// get what a file created at the name gets, the permission bits that the
+// umask leaves or the ACL that the folder gives new files, on every kind of
+// file system.
+TEST_F(FileReplace, ANewFileGetsWhatACreatedFileGets) {
+    const QByteArray defaultAcl = aclValue({{kUserObj, 6, kNoId},
+                                            {kUser, 6, nobodyUid()},
+                                            {kGroupObj, 4, kNoId},
+                                            {kMask, 6, kNoId},
+                                            {kOther, 0, kNoId}});
+    realfs::Mounts mounts;
+    QStringList bases = {folder("disk")};
+    if (mounts.tmpfs(folder("tmpfs"), u8("1m")).isEmpty()) bases << path(u8("tmpfs"));
+    QStringList skipped;
+    for (const QString& base : bases) {
+        for (const bool withAcl : {false, true}) {
+            for (const mode_t mask : {mode_t(022), mode_t(077)}) {
+                const QString f =
+                    base + u8("/") + (withAcl ? u8("acl") : u8("plain")) + QString::number(mask, 8);
+                SCOPED_TRACE(f.toStdString());
+                ASSERT_TRUE(QDir().mkpath(f));
+                if (withAcl &&
+                    ::setxattr(encoded(f).constData(), "system.posix_acl_default",
+                               defaultAcl.constData(), size_t(defaultAcl.size()), 0) != 0) {
+                    skipped << base + u8(": no ACLs");
+                    continue;
+                }
+                const QString saved = f + u8("/saved.txt");
+                const QString created = f + u8("/created.txt");
+                const mode_t before = ::umask(mask);
+                const QString error = errorOf([&] { replaceFileContents(saved, kNew); });
+                const int fd =
+                    ::open(encoded(created).constData(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+                ::umask(before);
+                EXPECT_EQ(error, QString());
+                ASSERT_GE(fd, 0);
+                ::close(fd);
+                EXPECT_EQ(lookOf(saved), lookOf(created));
+                EXPECT_EQ(contentOf(saved), kNew);
+            }
+        }
+    }
+    if (!skipped.isEmpty()) GTEST_SKIP() << skipped.join(u8("; ")).toStdString();
+}
+
 // Nothing is written to what is no file, nothing waits on a FIFO, and no
 // link is followed to make a file at the place it names.
 TEST_F(FileReplace, RefusesWhatIsNoFile) {

@@ -20,6 +20,7 @@
 
 #include "faultutil.h"
 #include "readguard.h"
+#include "syscallfaults.h"
 #include "testutil.h"
 #include "vorlixerror.h"
 
@@ -147,6 +148,40 @@ TEST_F(TranscriptFiles, AFileThatCannotBeOpenedNamesThePathAndTheReason) {
     const QString folder = path("folder.txt");
     const QString folderMessage = errorOf([&] { readTranscript(folder); });
     EXPECT_TRUE(folderMessage.contains(folder)) << folderMessage.toStdString();
+}
+
+// Open in a child whose system calls fail on demand: a call that a signal
+// interrupts (as on NFS and FUSE) is made again and the file is read; a
+// refusal stays a failure.
+TEST_F(TranscriptFiles, AnInterruptedOpenIsTriedAgain) {
+    const QString in = path("talk_original.txt");
+    writeFile(in,
+              "\xEF\xBB\xBF"
+              "first\nsecond");
+    const struct {
+        const char* faults;
+        const char* reason;  // nullptr: the lines are read
+    } cases[] = {
+        {"open:1:EINTR:2,openat:1:EINTR:2", nullptr},
+        {"fstatat:1:EINTR:2", nullptr},
+        {"fstat:1:EINTR:2", nullptr},
+        {"read:1:EINTR:2", nullptr},
+        {"open:1:EACCES,openat:1:EACCES", "Permission denied"},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.faults);
+        const QString log = path("faults") + QString::number(++index);
+        QString said;
+        syscallfaults::run({QStringLiteral(VORLIX_WRITE_CHILD), u8("--read"), in},
+                           {u8(c.faults), dir_.path(), log}, &said);
+        EXPECT_FALSE(contentOf(log).isEmpty()) << "no fault was made";
+        if (!c.reason) {
+            EXPECT_EQ(said, u8("first\nsecond"));
+        } else {
+            EXPECT_EQ(said, QStringLiteral("Cannot open file \"%1\": %2").arg(in, u8(c.reason)));
+        }
+    }
 }
 
 TEST_F(TranscriptFiles, AnUnreadableFileNamesThePathAndTheReason) {

@@ -4,11 +4,14 @@
 //
 // VORLIX_FAULTS lists the faults, separated by commas, each as
 //     CALL:NTH:WHAT[:TIMES]
-// CALL is one of the calls below; NTH is the 1-based count of the calls to
-// CALL that count (see VORLIX_FAULT_UNDER) at which the fault starts; WHAT is
-// an errno name (EINTR, EIO, ENOSPC, ...) or "short" (pwrite and write write
-// half of what was asked, at least one byte, and succeed); TIMES is how many
-// calls in a row fail (default 1, 0 for every call from NTH on).
+// CALL is one of the calls below; "openat_tmpfile" is an openat() that asks
+// for an unnamed file (O_TMPFILE), which counts as an openat too. NTH is the
+// 1-based count of the calls to CALL that count (see VORLIX_FAULT_UNDER) at
+// which the fault starts; WHAT is an errno name (EINTR, EIO, ENOSPC, ...),
+// "short" (pwrite and write write half of what was asked, at least one byte,
+// and succeed) or "kill" (the process is killed with SIGKILL before the call
+// is made: a kill at a moment chosen to the call); TIMES is how many calls in
+// a row fail (default 1, 0 for every call from NTH on).
 //
 // VORLIX_FAULT_UNDER, when set, is a folder: only calls on a path under it,
 // or on a descriptor of a file under it, count. Without it every call counts.
@@ -24,6 +27,7 @@
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -40,6 +44,7 @@ namespace {
 enum Call {
     kOpen,
     kOpenat,
+    kOpenatTmpfile,
     kClose,
     kFsync,
     kFdatasync,
@@ -52,18 +57,24 @@ enum Call {
     kLinkat,
     kUnlinkat,
     kFstat,
+    kFstatat,
     kSyncfs,
     kCallCount
 };
-const char* const kNames[kCallCount] = {"open",      "openat", "close",    "fsync",     "fdatasync",
-                                        "pwrite",    "write",  "read",     "ftruncate", "renameat",
-                                        "renameat2", "linkat", "unlinkat", "fstat",     "syncfs"};
+const char* const kNames[kCallCount] = {
+    "open",   "openat",   "openat_tmpfile", "close",     "fsync",    "fdatasync",
+    "pwrite", "write",    "read",           "ftruncate", "renameat", "renameat2",
+    "linkat", "unlinkat", "fstat",          "fstatat",   "syncfs"};
+
+// What a due fault does, besides failing with an errno.
+constexpr int kShort = -1;
+constexpr int kKill = -2;
 
 struct Fault {
     Call call;
     long nth;
     long times;  // 0: for good
-    int err;     // 0: a short write
+    int err;     // > 0 an errno, else kShort or kKill
 };
 
 struct State {
@@ -123,8 +134,8 @@ void load(State& s) {
         if (f.size() < 3) continue;
         for (int c = 0; c < kCallCount; ++c) {
             if (f[0] != kNames[c]) continue;
-            Fault fault{Call(c), atol(f[1].c_str()), f.size() > 3 ? atol(f[3].c_str()) : 1,
-                        f[2] == "short" ? 0 : errnoByName(f[2])};
+            const int what = f[2] == "short" ? kShort : f[2] == "kill" ? kKill : errnoByName(f[2]);
+            Fault fault{Call(c), atol(f[1].c_str()), f.size() > 3 ? atol(f[3].c_str()) : 1, what};
             s.faults.push_back(fault);
         }
     }
@@ -157,8 +168,8 @@ std::string atPath(int dir, const char* name) {
     return fdPath(dir) + "/" + name;
 }
 
-// The fault for this call, if one is due: 0 for none, -1 for a short write,
-// else the errno to fail with.
+// The fault for this call, if one is due: 0 for none, kShort for a short
+// write, else the errno to fail with. A kill is made here and never returns.
 int due(Call call, const std::string& path) {
     State& s = state();
     if (!s.ready) load(s);
@@ -169,11 +180,15 @@ int due(Call call, const std::string& path) {
         if (f.call != call || n < f.nth || (f.times > 0 && n >= f.nth + f.times)) continue;
         if (!s.log.empty()) {
             if (FILE* out = fopen(s.log.c_str(), "a")) {
-                fprintf(out, "%s %ld %s\n", kNames[call], n, f.err ? strerror(f.err) : "short");
+                fprintf(out, "%s %ld %s\n", kNames[call], n,
+                        f.err > 0        ? strerror(f.err)
+                        : f.err == kKill ? "kill"
+                                         : "short");
                 fclose(out);
             }
         }
-        return f.err ? f.err : -1;
+        if (f.err == kKill) raise(SIGKILL);
+        return f.err;
     }
     return 0;
 }
@@ -230,6 +245,12 @@ int openat(int dir, const char* path, int flags, ...) {
         va_start(ap, flags);
         mode = mode_t(va_arg(ap, int));
         va_end(ap);
+    }
+    if ((flags & __O_TMPFILE) == __O_TMPFILE) {
+        if (int e = check(kOpenatTmpfile, [&] { return atPath(dir, path); }); e > 0) {
+            errno = e;
+            return -1;
+        }
     }
     if (int e = check(kOpenat, [&] { return atPath(dir, path); }); e > 0) {
         errno = e;
@@ -334,6 +355,19 @@ int fstat(int fd, struct stat* st) {
 
 int fstat64(int fd, struct stat64* st) {
     return fstat(fd, reinterpret_cast<struct stat*>(st));
+}
+
+int fstatat(int dir, const char* path, struct stat* st, int flags) {
+    REAL(int, fstatat, int, const char*, struct stat*, int);
+    if (int e = check(kFstatat, [&] { return atPath(dir, path); }); e > 0) {
+        errno = e;
+        return -1;
+    }
+    return real(dir, path, st, flags);
+}
+
+int fstatat64(int dir, const char* path, struct stat64* st, int flags) {
+    return fstatat(dir, path, reinterpret_cast<struct stat*>(st), flags);
 }
 
 int renameat(int from, const char* a, int to, const char* b) {

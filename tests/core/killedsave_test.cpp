@@ -1,0 +1,309 @@
+// A Save killed at any moment: what the name saved to and its folder hold
+// afterwards. Kills at a chosen call, through the preloaded fault library,
+// and kills at moments spread over the Save of a long transcript on tmpfs,
+// ext4 and btrfs.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <chrono>
+#include <thread>
+
+#include "childtext.h"
+#include "faultutil.h"
+#include "loopfs.h"
+#include "realfs.h"
+#include "syscallfaults.h"
+#include "testutil.h"
+#include "transcriptfile.h"
+
+using namespace vorlix;
+
+namespace {
+
+const QByteArray kOld("the earlier transcript\n");
+const QString kText = QStringLiteral("the new transcript");
+
+enum class AtName { Nothing, Old, New };
+enum class Beside { Nothing, Part, Whole };  // a temporary file beside it
+
+bool isTemporary(const QString& name) {
+    static const QRegularExpression pattern(QStringLiteral("^\\.vorlix-[0-9a-f]+\\.tmp$"));
+    return pattern.match(name).hasMatch();
+}
+
+// Checks what a killed Save left in folder: at the name, the old bytes, the
+// whole new bytes or nothing; beside it, nothing or one temporary file that
+// holds the whole new bytes or a part of them from the start.
+void expectLeft(const QString& folder, const QString& name, const QByteArray& whole, AtName at,
+                Beside beside, const QByteArray& old = kOld) {
+    const QString target = folder + QStringLiteral("/") + name;
+    switch (at) {
+        case AtName::Nothing:
+            EXPECT_FALSE(QFile::exists(target)) << "a file was left at the name";
+            break;
+        case AtName::Old:
+            EXPECT_EQ(contentOf(target), old);
+            break;
+        case AtName::New:
+            EXPECT_TRUE(contentOf(target) == whole) << "the name holds a part of the text";
+            break;
+    }
+    QStringList others = entriesOf(folder);
+    others.removeAll(name);
+    if (beside == Beside::Nothing) {
+        EXPECT_EQ(others, QStringList());
+        return;
+    }
+    ASSERT_EQ(others.size(), 1) << others.join(u8(", ")).toStdString();
+    EXPECT_TRUE(isTemporary(others[0])) << others[0].toStdString();
+    const QByteArray left = contentOf(folder + QStringLiteral("/") + others[0]);
+    if (beside == Beside::Whole) {
+        EXPECT_TRUE(left == whole) << "the temporary file holds " << left.size() << " bytes";
+    } else {
+        EXPECT_TRUE(left.size() < whole.size() && whole.startsWith(left))
+            << "the temporary file holds " << left.size() << " bytes";
+    }
+}
+
+}  // namespace
+
+// The child is killed right before the call named, at every step of the
+// writer. Nothing is unnamed where O_TMPFILE is refused, so there the
+// temporary file is named from the start.
+TEST(KilledSave, AtEachStepTheNameHoldsNothingOrAWholeText) {
+    struct Case {
+        const char* name;
+        bool ownFile;       // else a free name
+        bool unnamedFiles;  // else the file system refuses O_TMPFILE
+        const char* faults;
+        AtName at;
+        Beside beside;
+    };
+    const Case cases[] = {
+        {"a free name, while writing", false, true, "pwrite:1:short,pwrite:2:kill", AtName::Nothing,
+         Beside::Nothing},
+        {"a free name, before the sync", false, true, "fsync:1:kill", AtName::Nothing,
+         Beside::Nothing},
+        {"a free name, before the flush", false, true, "close:1:kill", AtName::Nothing,
+         Beside::Nothing},
+        {"a free name, before the link", false, true, "linkat:1:kill", AtName::Nothing,
+         Beside::Nothing},
+        {"a free name, before the close", false, true, "close:2:kill", AtName::New,
+         Beside::Nothing},
+        {"a free name, before the folder's sync", false, true, "fsync:2:kill", AtName::New,
+         Beside::Nothing},
+        {"a free name without unnamed files, while writing", false, false,
+         "pwrite:1:short,pwrite:2:kill", AtName::Nothing, Beside::Part},
+        {"a free name without unnamed files, before the rename", false, false, "renameat2:1:kill",
+         AtName::Nothing, Beside::Whole},
+        {"a free name without unnamed files, before the close", false, false, "close:2:kill",
+         AtName::New, Beside::Nothing},
+        {"a free name without unnamed files or a no-replace rename, before the link", false, false,
+         "renameat2:1:EINVAL,linkat:1:kill", AtName::Nothing, Beside::Whole},
+        {"a free name without unnamed files or a no-replace rename, before the temporary name "
+         "goes",
+         false, false, "renameat2:1:EINVAL,unlinkat:1:kill", AtName::New, Beside::Whole},
+        {"its own file, while writing", true, true, "pwrite:1:short,pwrite:2:kill", AtName::Old,
+         Beside::Nothing},
+        {"its own file, before the flush", true, true, "close:1:kill", AtName::Old,
+         Beside::Nothing},
+        {"its own file, before the temporary name", true, true, "linkat:1:kill", AtName::Old,
+         Beside::Nothing},
+        {"its own file, between the temporary name and the rename", true, true, "renameat:1:kill",
+         AtName::Old, Beside::Whole},
+        {"its own file, before the close", true, true, "close:2:kill", AtName::New,
+         Beside::Nothing},
+        {"its own file, before the folder's sync", true, true, "fsync:2:kill", AtName::New,
+         Beside::Nothing},
+        {"its own file without unnamed files, while writing", true, false,
+         "pwrite:1:short,pwrite:2:kill", AtName::Old, Beside::Part},
+        {"its own file without unnamed files, before the rename", true, false, "renameat:1:kill",
+         AtName::Old, Beside::Whole},
+        {"its own file without unnamed files, before the close", true, false, "close:2:kill",
+         AtName::New, Beside::Nothing},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray whole = encodeTranscript({kText});
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = dir.filePath(QString::number(++index));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString name = c.ownFile ? u8("talk.txt") : u8("new.txt");
+        const QString target = folder + u8("/") + name;
+        if (c.ownFile) {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(kOld) == kOld.size());
+        }
+        QString faults = QString::fromUtf8(c.faults);
+        if (!c.unnamedFiles) faults += u8(",openat_tmpfile:1:EOPNOTSUPP");
+        const QString log = dir.filePath(QString::number(index) + u8(".log"));
+        syscallfaults::run({QStringLiteral(VORLIX_WRITE_CHILD), target, kText},
+                           {faults, folder, log});
+        if (!contentOf(log).contains(" kill\n")) {
+            ADD_FAILURE() << "the child was not killed";
+            continue;
+        }
+        expectLeft(folder, name, whole, c.at, c.beside);
+    }
+}
+
+namespace {
+
+// The child that writes a long transcript to target, started and stopped
+// before it writes: go() lets it write.
+class LongSave {
+public:
+    LongSave(const QString& target, int megabytes) {
+        const QByteArray child(VORLIX_WRITE_CHILD);
+        const QByteArray size = QByteArray::number(megabytes);
+        const QByteArray path = QFile::encodeName(target);
+        char* argv[] = {const_cast<char*>(child.constData()), const_cast<char*>("--megabytes"),
+                        const_cast<char*>(size.constData()), const_cast<char*>(path.constData()),
+                        nullptr};
+        int in[2], out[2];
+        if (::pipe2(in, O_CLOEXEC) != 0) return;
+        if (::pipe2(out, O_CLOEXEC) != 0) {
+            ::close(in[0]);
+            ::close(in[1]);
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv, environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(in[0]);
+        ::close(out[1]);
+        go_ = in[1];
+        said_ = out[0];
+    }
+    ~LongSave() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            finished();
+        }
+        if (go_ >= 0) ::close(go_);
+        if (said_ >= 0) ::close(said_);
+    }
+
+    // Waits until the text is made; false when the child did not get there.
+    bool ready() {
+        QByteArray said;
+        char c;
+        while (pid_ > 0 && !said.contains("ready\n")) {
+            const ssize_t n = ::read(said_, &c, 1);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            said.append(c);
+        }
+        return pid_ > 0;
+    }
+    void go() { (void)!::write(go_, "g", 1); }
+    void kill() { ::kill(pid_, SIGKILL); }
+    // Waits for the child; true when it ended by itself and succeeded.
+    bool finished() {
+        int status = 0;
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        pid_ = -1;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int go_ = -1;
+    int said_ = -1;
+};
+
+class KilledLongSave : public ::testing::TestWithParam<const char*> {};
+
+}  // namespace
+
+// A Save of about 30 MB, killed at moments spread over the time that writing
+// it takes, to a free name and over its own file: the name holds the old
+// bytes, nothing, or the whole new text, and nothing else is left.
+TEST_P(KilledLongSave, LeavesNoPartOfTheText) {
+    constexpr int kMegabytes = 30;
+    constexpr int kKills = 8;  // for each kind of target
+    const QString type = QString::fromUtf8(GetParam());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    realfs::Mounts mounts;
+    realfs::LoopFs loop;
+    QString fs;
+    if (type == u8("tmpfs")) {
+        fs = dir.filePath(u8("fs"));
+        ASSERT_TRUE(QDir().mkpath(fs));
+        if (const QString e = mounts.tmpfs(fs, u8("160m")); !e.isEmpty())
+            GTEST_SKIP() << "cannot mount a tmpfs: " << e.toStdString();
+    } else {
+        if (const QString e = loop.setUp(dir.path(), type, 256); !e.isEmpty())
+            GTEST_SKIP() << "cannot set up " << type.toStdString() << ": " << e.toStdString();
+        fs = loop.fs();
+    }
+    // A folder of its own: ext4 keeps lost+found at the top.
+    const QString folder = fs + u8("/save");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QByteArray whole = longTranscriptBytes(kMegabytes);
+    const QByteArray old("the earlier transcript\n");
+
+    for (const bool ownFile : {false, true}) {
+        SCOPED_TRACE(ownFile ? "its own file" : "a free name");
+        const QString name = ownFile ? u8("talk.txt") : u8("new.txt");
+        const QString target = folder + u8("/") + name;
+        const auto setUpTarget = [&] {
+            for (const QString& entry : entriesOf(folder)) QFile::remove(folder + u8("/") + entry);
+            if (!ownFile) return;
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+        };
+        // One Save that is left to finish gives the time that writing takes.
+        setUpTarget();
+        qint64 writeTime = 0;
+        {
+            LongSave save(target, kMegabytes);
+            ASSERT_TRUE(save.ready());
+            QElapsedTimer timer;
+            timer.start();
+            save.go();
+            ASSERT_TRUE(save.finished());
+            writeTime = timer.nsecsElapsed();
+        }
+        expectLeft(folder, name, whole, AtName::New, Beside::Nothing);
+
+        int killed = 0;
+        for (int i = 1; i <= kKills; ++i) {
+            SCOPED_TRACE(i);
+            setUpTarget();
+            LongSave save(target, kMegabytes);
+            ASSERT_TRUE(save.ready());
+            save.go();
+            std::this_thread::sleep_for(std::chrono::nanoseconds(writeTime * i / (kKills + 1)));
+            save.kill();
+            if (!save.finished()) ++killed;
+            const bool holdsNew = contentOf(target) == whole;
+            const AtName at = holdsNew ? AtName::New : ownFile ? AtName::Old : AtName::Nothing;
+            // Killed in the instant between naming the new file and the
+            // rename, the user's own file keeps the whole new one beside it.
+            const bool between = ownFile && !holdsNew && entriesOf(folder).size() == 2;
+            expectLeft(folder, name, whole, at, between ? Beside::Whole : Beside::Nothing, old);
+        }
+        // Most kills must have come before the end, or this tells nothing.
+        EXPECT_GE(killed, kKills / 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, KilledLongSave, ::testing::Values("tmpfs", "ext4", "btrfs"),
+                         [](const auto& info) { return std::string(info.param); });
