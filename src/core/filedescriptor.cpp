@@ -65,7 +65,8 @@ bool syncFd(int fd) {
     return retried([&] { return ::fsync(fd); });
 }
 
-bool writeAllAt(int fd, const char* data, qsizetype size, off_t offset) {
+bool writeAllAt(int fd, const char* data, qsizetype size, off_t offset, qsizetype* written) {
+    if (written) *written = 0;
     while (size > 0) {
         const ssize_t n = ::pwrite(fd, data, size_t(size), offset);
         if (n < 0) {
@@ -79,6 +80,7 @@ bool writeAllAt(int fd, const char* data, qsizetype size, off_t offset) {
         data += n;
         size -= n;
         offset += n;
+        if (written) *written += n;
     }
     return true;
 }

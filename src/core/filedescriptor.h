@@ -65,6 +65,9 @@ bool flushSynced(int fd);
 // Writes all of data at offset. A full disk first takes part of the data
 // without an error; only the next write fails and says why, so it goes on
 // writing until all is taken or a write fails. False with errno set.
-bool writeAllAt(int fd, const char* data, qsizetype size, off_t offset);
+// *written, when asked for, counts the bytes the file took, also when a
+// write fails part-way.
+bool writeAllAt(int fd, const char* data, qsizetype size, off_t offset,
+                qsizetype* written = nullptr);
 
 }  // namespace vorlix

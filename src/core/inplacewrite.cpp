@@ -37,40 +37,10 @@ namespace vorlix {
 
 namespace {
 
-// Writes data over the start of the file. done counts the bytes the file
-// took, also when a write fails part-way; what lies beyond is untouched.
-bool writeOver(int fd, const char* data, qsizetype size, qsizetype& done) {
-    for (done = 0; done < size;) {
-        const ssize_t n = ::pwrite(fd, data + done, size_t(size - done), off_t(done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        done += n;
-    }
-    return true;
-}
-
 // Writes the first `head` bytes over the start of the file, makes it as long
 // as all of them and syncs.
 bool putContents(int fd, const QByteArray& bytes, qsizetype head) {
     return writeAllAt(fd, bytes.constData(), head, 0) && cutAt(fd, bytes.size()) && syncFd(fd);
-}
-
-// Closes a duplicate of fd, which makes the file system do and report what
-// it does on close. An interrupted close is tried again, a few times.
-bool flushed(int fd) {
-    for (int tries = 0; tries < 3; ++tries) {
-        const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-        if (copy < 0) return true;  // no descriptor to spare: nothing to ask with
-        if (::close(copy) == 0) return true;
-        if (errno != EINTR) return false;
-    }
-    return true;
 }
 
 void syncFileSystem(int fd) {
@@ -86,7 +56,7 @@ void writeInPlace(const FilePlace& place, const QByteArray& bytes) {
     Fd fd(openAt(place.dir.get(), place.name.constData(), O_RDWR | O_NONBLOCK));
     if (!fd.valid()) cannotCreate(place.path, errno);
     struct stat st;
-    if (::fstat(fd.get(), &st) != 0) cannotCreate(place.path, errno);
+    if (!statFd(fd.get(), st)) cannotCreate(place.path, errno);
     if (!S_ISREG(st.st_mode)) notAFile(place.path, st);
 
     QByteArray old;
@@ -105,10 +75,10 @@ void writeInPlace(const FilePlace& place, const QByteArray& bytes) {
                                       !syncFd(fd.get())))
         putBack(errno, 0);
     qsizetype done = 0;
-    if (!writeOver(fd.get(), bytes.constData(), std::min(bytes.size(), old.size()), done))
+    if (!writeAllAt(fd.get(), bytes.constData(), std::min(bytes.size(), old.size()), 0, &done))
         putBack(errno, done);
     // Cutting may have dropped the old tail already: all of it goes back.
-    if (!cutAt(fd.get(), bytes.size()) || !syncFd(fd.get()) || !flushed(fd.get()))
+    if (!cutAt(fd.get(), bytes.size()) || !syncFd(fd.get()) || !flushSynced(fd.get()))
         putBack(errno, old.size());
     fd.reset();
 }

@@ -8,6 +8,8 @@
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "filedescriptor.h"
 #endif
 
 namespace vorlix {
@@ -23,7 +25,7 @@ int renameKeepingTarget(const char* from, const char* to) {
         errno = faults.noReplaceRename;
         return -1;
     }
-    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+    return renameAtNoReplace(AT_FDCWD, from, AT_FDCWD, to) ? 0 : -1;
 }
 
 int hardLink(const char* from, const char* to) {
@@ -31,7 +33,7 @@ int hardLink(const char* from, const char* to) {
         errno = faults.hardLink;
         return -1;
     }
-    return ::link(from, to);
+    return linkAt(AT_FDCWD, from, AT_FDCWD, to, 0) ? 0 : -1;
 }
 
 // The errors by which a file system says it lacks the call altogether, as
@@ -62,16 +64,16 @@ bool renameNoReplace(const QString& from, const QString& to) {
     // The file system cannot refuse a replace in the rename itself: a hard
     // link refuses an existing name just as atomically.
     if (hardLink(src.constData(), dst.constData()) == 0) {
-        if (::unlink(src.constData()) == 0) return true;
-        ::unlink(dst.constData());
+        if (unlinkAt(AT_FDCWD, src.constData())) return true;
+        unlinkAt(AT_FDCWD, dst.constData());
         return false;
     }
     if (!hardLinkUnsupported(errno)) return false;
     // Neither: the best left is to look first. lstat, so that a dangling
     // link at the new name counts as taken too.
     struct stat st {};
-    if (::lstat(dst.constData(), &st) == 0 || errno != ENOENT) return false;
-    return ::rename(src.constData(), dst.constData()) == 0;
+    if (statAt(AT_FDCWD, dst.constData(), st, AT_SYMLINK_NOFOLLOW) || errno != ENOENT) return false;
+    return renameAt(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData());
 #else
     // Qt's own rename refuses an existing target; on the other desktops it
     // uses the platform's no-replace rename where there is one.

@@ -3,6 +3,8 @@
 //     vorlix_write_child PATH TEXT          writes one line
 //     vorlix_write_child --megabytes N PATH writes longTranscriptBytes(N)
 //     vorlix_write_child --read PATH        reads and prints the lines
+//     vorlix_write_child --open PATH        renames it to its "_original.txt"
+//                                           name, then reads and prints it
 // With --megabytes it first makes the text, prints "ready" and waits for a
 // byte on its input: a test that kills it then knows that the writing has
 // begun. On failure it prints the error's message and exits with 1.
@@ -13,20 +15,34 @@
 
 #include "childtext.h"
 #include "filereplace.h"
+#include "originalname.h"
+#include "platformfile.h"
 #include "transcriptfile.h"
 #include "vorlixerror.h"
 
 int main(int argc, char** argv) {
     const bool megabytes = argc == 4 && std::strcmp(argv[1], "--megabytes") == 0;
     const bool read = argc == 3 && std::strcmp(argv[1], "--read") == 0;
+    const bool open = argc == 3 && std::strcmp(argv[1], "--open") == 0;
     if (argc != 3 && !megabytes) {
-        std::fputs("usage: vorlix_write_child PATH TEXT | --megabytes N PATH | --read PATH\n",
-                   stderr);
+        std::fputs(
+            "usage: vorlix_write_child PATH TEXT | --megabytes N PATH | --read PATH | "
+            "--open PATH\n",
+            stderr);
         return 2;
     }
     try {
-        if (read) {
-            const vorlix::LineList lines = vorlix::readTranscript(QString::fromLocal8Bit(argv[2]));
+        if (read || open) {
+            QString path = QString::fromLocal8Bit(argv[2]);
+            if (open) {
+                const QString renamed = vorlix::originalPath(path);
+                if (!vorlix::renameNoReplace(path, renamed)) {
+                    std::fputs("Error in renaming the input text-file", stdout);
+                    return 1;
+                }
+                path = renamed;
+            }
+            const vorlix::LineList lines = vorlix::readTranscript(path);
             for (qsizetype i = 0; i < lines.count(); ++i)
                 std::printf("%s\n", lines[i].toLocal8Bit().constData());
         } else if (megabytes) {

@@ -184,6 +184,37 @@ TEST_F(TranscriptFiles, AnInterruptedOpenIsTriedAgain) {
     }
 }
 
+// Open's rename, interrupted by a signal, is made again: the file is
+// renamed and read.
+TEST_F(TranscriptFiles, AnInterruptedRenameIsTriedAgain) {
+    const char* const cases[] = {
+        "renameat2:1:EINTR:2",
+        // A file system without a no-replace rename: a hard link, then the
+        // old name removed.
+        "renameat2:1:EINVAL,linkat:1:EINTR:2,unlinkat:1:EINTR",
+        // Nor hard links: the name is looked at, then renamed.
+        "renameat2:1:EINVAL,linkat:1:EPERM,fstatat:1:EINTR,renameat:1:EINTR:2",
+    };
+    int index = 0;
+    for (const char* faults : cases) {
+        SCOPED_TRACE(faults);
+        const QString name = QStringLiteral("talk%1").arg(++index);
+        const QString in = dir_.filePath(name + u8(".txt"));
+        writeFile(in, "first\nsecond");
+        const QString log = dir_.filePath(name + u8(".faults"));
+        QString said;
+        syscallfaults::run({QStringLiteral(VORLIX_WRITE_CHILD), u8("--open"), in},
+                           {u8(faults), dir_.path(), log}, &said);
+        for (const QByteArray& fault : QByteArray(faults).split(','))
+            EXPECT_TRUE(contentOf(log).contains(fault.left(fault.indexOf(':')) + ' '))
+                << fault.toStdString() << " was not made";
+        EXPECT_EQ(said, u8("first\nsecond"));
+        EXPECT_EQ(contentOf(dir_.filePath(name + u8("_original.txt"))),
+                  QByteArray("first\nsecond"));
+        EXPECT_FALSE(QFile::exists(in));
+    }
+}
+
 TEST_F(TranscriptFiles, AnUnreadableFileNamesThePathAndTheReason) {
     if (geteuid() == 0) GTEST_SKIP() << "root reads a file whatever its permission bits";
     const QString locked = path("locked.txt");
