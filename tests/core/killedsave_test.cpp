@@ -19,7 +19,6 @@
 
 #include "childtext.h"
 #include "faultutil.h"
-#include "loopfs.h"
 #include "realfs.h"
 #include "syscallfaults.h"
 #include "testutil.h"
@@ -241,7 +240,7 @@ TEST_P(KilledLongSave, LeavesNoPartOfTheText) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     realfs::Mounts mounts;
-    realfs::LoopFs loop;
+    realfs::LoopFileSystem loop;
     QString fs;
     if (type == u8("tmpfs")) {
         fs = dir.filePath(u8("fs"));
@@ -249,7 +248,9 @@ TEST_P(KilledLongSave, LeavesNoPartOfTheText) {
         if (const QString e = mounts.tmpfs(fs, u8("160m")); !e.isEmpty())
             GTEST_SKIP() << "cannot mount a tmpfs: " << e.toStdString();
     } else {
-        if (const QString e = loop.setUp(dir.path(), type, 256); !e.isEmpty())
+        const QStringList force = {type == u8("btrfs") ? u8("-f") : u8("-F")};
+        if (const QString e = loop.setUp(dir.path(), type, 256, QStringList{u8("-q")} + force);
+            !e.isEmpty())
             GTEST_SKIP() << "cannot set up " << type.toStdString() << ": " << e.toStdString();
         fs = loop.fs();
     }

@@ -104,32 +104,92 @@ private:
     std::vector<QString> points_;
 };
 
+// A file system on a loop device whose image lies on a tmpfs of its own,
+// mounted at fs(): the part that the two kinds below share. Everything is
+// undone when the object goes, the last step first.
+class LoopMount {
+public:
+    LoopMount(const LoopMount&) = delete;
+    LoopMount& operator=(const LoopMount&) = delete;
+    ~LoopMount() { tearDown(); }
+
+    QString fs() const { return fs_; }
+
+protected:
+    LoopMount() = default;
+
+    // Makes root/store, with a tmpfs of storeMiB on it, and root/fs.
+    QString prepare(const QString& root, const QString& imageName, int storeMiB) {
+        if (::geteuid() != 0) return QStringLiteral("loop devices need root");
+        store_ = root + QStringLiteral("/store");
+        fs_ = root + QStringLiteral("/fs");
+        image_ = store_ + QStringLiteral("/") + imageName;
+        if (!QDir().mkpath(store_) || !QDir().mkpath(fs_)) return QStringLiteral("no folders");
+        if (const QString e =
+                run({QStringLiteral("mount"), QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                     QStringLiteral("-o"), QStringLiteral("size=%1m").arg(storeMiB),
+                     QStringLiteral("tmpfs"), store_});
+            !e.isEmpty())
+            return e;
+        storeMounted_ = true;
+        return QString();
+    }
+
+    // Attaches the image to a loop device and mounts it with mountOptions.
+    QString mountFs(const QStringList& mountOptions = {}) {
+        QString said;
+        if (const QString e = run({QStringLiteral("losetup"), QStringLiteral("--find"),
+                                   QStringLiteral("--show"), image_},
+                                  &said);
+            !e.isEmpty())
+            return e;
+        loop_ = said.split(QLatin1Char('\n')).last().trimmed();
+        if (const QString e =
+                run(QStringList{QStringLiteral("mount")} + mountOptions + QStringList{loop_, fs_});
+            !e.isEmpty()) {
+            detach();
+            return e;
+        }
+        fsMounted_ = true;
+        return QString();
+    }
+
+    void unmountFs() {
+        if (fsMounted_) run({QStringLiteral("umount"), fs_});
+        fsMounted_ = false;
+        detach();
+    }
+
+    QString store_, fs_, image_;
+
+private:
+    void detach() {
+        if (!loop_.isEmpty()) run({QStringLiteral("losetup"), QStringLiteral("-d"), loop_});
+        loop_.clear();
+    }
+
+    void tearDown() {
+        unmountFs();
+        if (storeMounted_) run({QStringLiteral("umount"), store_});
+        storeMounted_ = false;
+    }
+
+    QString loop_;
+    bool storeMounted_ = false;
+    bool fsMounted_ = false;
+};
+
 // An ext4 file system on a loop device whose image lies on a tmpfs. The image
 // is written whole first, then its free blocks are given back (fstrim), so
 // that only the blocks the file system uses are stored. fill() then fills the
 // tmpfs: the file system still takes new data into memory, but the device
 // fails when it has to store a block that was free, as a disk does whose
 // backing store ran out. The journal and all blocks in use stay writable.
-class FailingDevice {
+class FailingDevice : public LoopMount {
 public:
-    FailingDevice() = default;
-    FailingDevice(const FailingDevice&) = delete;
-    FailingDevice& operator=(const FailingDevice&) = delete;
-    ~FailingDevice() { tearDown(); }
-
     // Makes root/store and root/fs; the file system is then at fs().
     QString setUp(const QString& root) {
-        if (::geteuid() != 0) return QStringLiteral("loop devices need root");
-        store_ = root + QStringLiteral("/store");
-        fs_ = root + QStringLiteral("/fs");
-        image_ = store_ + QStringLiteral("/ext4.img");
-        if (!QDir().mkpath(store_) || !QDir().mkpath(fs_)) return QStringLiteral("no folders");
-        if (const QString e = run({QStringLiteral("mount"), QStringLiteral("-t"),
-                                   QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                   QStringLiteral("size=40m"), QStringLiteral("tmpfs"), store_});
-            !e.isEmpty())
-            return e;
-        storeMounted_ = true;
+        if (const QString e = prepare(root, QStringLiteral("ext4.img"), 40); !e.isEmpty()) return e;
         {
             QFile image(image_);
             if (!image.open(QIODevice::WriteOnly)) return image.errorString();
@@ -147,10 +207,8 @@ public:
                      QStringLiteral("nodiscard,lazy_itable_init=1,lazy_journal_init=1"), image_});
             !e.isEmpty())
             return e;
-        return mountFs();
+        return mountFs(kMountOptions);
     }
-
-    QString fs() const { return fs_; }
 
     // Stores what the file system holds so far, gives back its free blocks,
     // and fills the backing store.
@@ -170,79 +228,29 @@ public:
     QString remount() {
         unmountFs();
         QFile::remove(store_ + QStringLiteral("/filler"));
-        return mountFs();
+        return mountFs(kMountOptions);
     }
 
 private:
     // noinit_itable: the kernel would otherwise zero the inode tables later,
     // again by punching holes.
-    QString mountFs() {
-        QString said;
-        if (const QString e = run({QStringLiteral("losetup"), QStringLiteral("--find"),
-                                   QStringLiteral("--show"), image_},
-                                  &said);
-            !e.isEmpty())
-            return e;
-        loop_ = said.split(QLatin1Char('\n')).last().trimmed();
-        if (const QString e = run({QStringLiteral("mount"), QStringLiteral("-o"),
-                                   QStringLiteral("noinit_itable"), loop_, fs_});
-            !e.isEmpty()) {
-            detach();
-            return e;
-        }
-        fsMounted_ = true;
-        return QString();
-    }
-
-    void unmountFs() {
-        if (fsMounted_) run({QStringLiteral("umount"), fs_});
-        fsMounted_ = false;
-        detach();
-    }
-
-    void detach() {
-        if (!loop_.isEmpty()) run({QStringLiteral("losetup"), QStringLiteral("-d"), loop_});
-        loop_.clear();
-    }
-
-    void tearDown() {
-        unmountFs();
-        if (storeMounted_) run({QStringLiteral("umount"), store_});
-        storeMounted_ = false;
-    }
-
-    QString store_, fs_, image_, loop_;
-    bool storeMounted_ = false;
-    bool fsMounted_ = false;
+    inline static const QStringList kMountOptions = {QStringLiteral("-o"),
+                                                     QStringLiteral("noinit_itable")};
 };
 
 // A file system of a chosen type (btrfs, xfs, ext4) made on a loop device
-// whose image lies on a tmpfs of its own, mounted at fs(). leaveFree() fills
-// it up to a chosen amount of free space, remount() shows what reached the
-// device. Tears all down when it goes out of scope.
-class LoopFileSystem {
+// whose image is a sparse file on a tmpfs of its own, so that it costs memory
+// only for what is written. leaveFree() fills it up to a chosen amount of
+// free space, remount() shows what reached the device.
+class LoopFileSystem : public LoopMount {
 public:
-    LoopFileSystem() = default;
-    LoopFileSystem(const LoopFileSystem&) = delete;
-    LoopFileSystem& operator=(const LoopFileSystem&) = delete;
-    ~LoopFileSystem() { tearDown(); }
-
     // Makes root/store and root/fs and a file system of type on an image of
     // sizeMiB; mkfs gets options too.
     QString setUp(const QString& root, const QString& type, int sizeMiB,
                   const QStringList& options = {}) {
-        if (::geteuid() != 0) return QStringLiteral("loop devices need root");
-        store_ = root + QStringLiteral("/store");
-        fs_ = root + QStringLiteral("/fs");
-        image_ = store_ + QStringLiteral("/") + type + QStringLiteral(".img");
-        if (!QDir().mkpath(store_) || !QDir().mkpath(fs_)) return QStringLiteral("no folders");
-        if (const QString e =
-                run({QStringLiteral("mount"), QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                     QStringLiteral("-o"), QStringLiteral("size=%1m").arg(sizeMiB + 16),
-                     QStringLiteral("tmpfs"), store_});
+        if (const QString e = prepare(root, type + QStringLiteral(".img"), sizeMiB + 16);
             !e.isEmpty())
             return e;
-        storeMounted_ = true;
         {
             QFile image(image_);
             if (!image.open(QIODevice::WriteOnly) || !image.resize(qint64(sizeMiB) << 20))
@@ -254,8 +262,6 @@ public:
             return e;
         return mountFs();
     }
-
-    QString fs() const { return fs_; }
 
     // What statvfs shows free for an unprivileged user.
     qint64 freeBytes() const {
@@ -295,44 +301,6 @@ public:
         unmountFs();
         return mountFs();
     }
-
-private:
-    QString mountFs() {
-        QString said;
-        if (const QString e = run({QStringLiteral("losetup"), QStringLiteral("--find"),
-                                   QStringLiteral("--show"), image_},
-                                  &said);
-            !e.isEmpty())
-            return e;
-        loop_ = said.split(QLatin1Char('\n')).last().trimmed();
-        if (const QString e = run({QStringLiteral("mount"), loop_, fs_}); !e.isEmpty()) {
-            detach();
-            return e;
-        }
-        fsMounted_ = true;
-        return QString();
-    }
-
-    void unmountFs() {
-        if (fsMounted_) run({QStringLiteral("umount"), fs_});
-        fsMounted_ = false;
-        detach();
-    }
-
-    void detach() {
-        if (!loop_.isEmpty()) run({QStringLiteral("losetup"), QStringLiteral("-d"), loop_});
-        loop_.clear();
-    }
-
-    void tearDown() {
-        unmountFs();
-        if (storeMounted_) run({QStringLiteral("umount"), store_});
-        storeMounted_ = false;
-    }
-
-    QString store_, fs_, image_, loop_;
-    bool storeMounted_ = false;
-    bool fsMounted_ = false;
 };
 
 }  // namespace realfs
