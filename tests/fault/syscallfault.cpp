@@ -208,65 +208,49 @@ int check(Call call, PathOf pathOf) {
 #define REAL(type, name, ...) \
     static auto real = reinterpret_cast<type (*)(__VA_ARGS__)>(next(#name))
 
+// Fails the call with the fault that is due, if one is, for the file that
+// pathOf names.
+#define FAIL_IF_DUE(call, pathOf)                             \
+    if (int e = check(call, [&] { return pathOf; }); e > 0) { \
+        errno = e;                                            \
+        return -1;                                            \
+    }
+#define FAIL_ON_FD(call, fd) FAIL_IF_DUE(call, fdPath(fd))
+
+// The mode an open() was given, where glibc's would read one.
+#define READ_MODE(flags)                \
+    mode_t mode = 0;                    \
+    if (needsMode(flags)) {             \
+        va_list ap;                     \
+        va_start(ap, flags);            \
+        mode = mode_t(va_arg(ap, int)); \
+        va_end(ap);                     \
+    }
+
 extern "C" {
 
 int open(const char* path, int flags, ...) {
     REAL(int, open, const char*, int, ...);
-    mode_t mode = 0;
-    if (needsMode(flags)) {
-        va_list ap;
-        va_start(ap, flags);
-        mode = mode_t(va_arg(ap, int));
-        va_end(ap);
-    }
-    if (int e = check(kOpen, [&] { return atPath(AT_FDCWD, path); }); e > 0) {
-        errno = e;
-        return -1;
-    }
+    READ_MODE(flags);
+    FAIL_IF_DUE(kOpen, atPath(AT_FDCWD, path));
     return real(path, flags, mode);
 }
 
 int open64(const char* path, int flags, ...) {
-    mode_t mode = 0;
-    if (needsMode(flags)) {
-        va_list ap;
-        va_start(ap, flags);
-        mode = mode_t(va_arg(ap, int));
-        va_end(ap);
-    }
+    READ_MODE(flags);
     return open(path, flags, mode);
 }
 
 int openat(int dir, const char* path, int flags, ...) {
     REAL(int, openat, int, const char*, int, ...);
-    mode_t mode = 0;
-    if (needsMode(flags)) {
-        va_list ap;
-        va_start(ap, flags);
-        mode = mode_t(va_arg(ap, int));
-        va_end(ap);
-    }
-    if ((flags & __O_TMPFILE) == __O_TMPFILE) {
-        if (int e = check(kOpenatTmpfile, [&] { return atPath(dir, path); }); e > 0) {
-            errno = e;
-            return -1;
-        }
-    }
-    if (int e = check(kOpenat, [&] { return atPath(dir, path); }); e > 0) {
-        errno = e;
-        return -1;
-    }
+    READ_MODE(flags);
+    if ((flags & __O_TMPFILE) == __O_TMPFILE) FAIL_IF_DUE(kOpenatTmpfile, atPath(dir, path));
+    FAIL_IF_DUE(kOpenat, atPath(dir, path));
     return real(dir, path, flags, mode);
 }
 
 int openat64(int dir, const char* path, int flags, ...) {
-    mode_t mode = 0;
-    if (needsMode(flags)) {
-        va_list ap;
-        va_start(ap, flags);
-        mode = mode_t(va_arg(ap, int));
-        va_end(ap);
-    }
+    READ_MODE(flags);
     return openat(dir, path, flags, mode);
 }
 
@@ -280,12 +264,6 @@ int close(int fd) {
     }
     return rc;
 }
-
-#define FAIL_ON_FD(call, fd)                                      \
-    if (int e = check(call, [&] { return fdPath(fd); }); e > 0) { \
-        errno = e;                                                \
-        return -1;                                                \
-    }
 
 int fsync(int fd) {
     REAL(int, fsync, int);
@@ -359,10 +337,7 @@ int fstat64(int fd, struct stat64* st) {
 
 int fstatat(int dir, const char* path, struct stat* st, int flags) {
     REAL(int, fstatat, int, const char*, struct stat*, int);
-    if (int e = check(kFstatat, [&] { return atPath(dir, path); }); e > 0) {
-        errno = e;
-        return -1;
-    }
+    FAIL_IF_DUE(kFstatat, atPath(dir, path));
     return real(dir, path, st, flags);
 }
 
@@ -372,37 +347,25 @@ int fstatat64(int dir, const char* path, struct stat64* st, int flags) {
 
 int renameat(int from, const char* a, int to, const char* b) {
     REAL(int, renameat, int, const char*, int, const char*);
-    if (int e = check(kRenameat, [&] { return atPath(to, b); }); e > 0) {
-        errno = e;
-        return -1;
-    }
+    FAIL_IF_DUE(kRenameat, atPath(to, b));
     return real(from, a, to, b);
 }
 
 int renameat2(int from, const char* a, int to, const char* b, unsigned flags) {
     REAL(int, renameat2, int, const char*, int, const char*, unsigned);
-    if (int e = check(kRenameat2, [&] { return atPath(to, b); }); e > 0) {
-        errno = e;
-        return -1;
-    }
+    FAIL_IF_DUE(kRenameat2, atPath(to, b));
     return real(from, a, to, b, flags);
 }
 
 int linkat(int from, const char* a, int to, const char* b, int flags) {
     REAL(int, linkat, int, const char*, int, const char*, int);
-    if (int e = check(kLinkat, [&] { return atPath(to, b); }); e > 0) {
-        errno = e;
-        return -1;
-    }
+    FAIL_IF_DUE(kLinkat, atPath(to, b));
     return real(from, a, to, b, flags);
 }
 
 int unlinkat(int dir, const char* path, int flags) {
     REAL(int, unlinkat, int, const char*, int);
-    if (int e = check(kUnlinkat, [&] { return atPath(dir, path); }); e > 0) {
-        errno = e;
-        return -1;
-    }
+    FAIL_IF_DUE(kUnlinkat, atPath(dir, path));
     return real(dir, path, flags);
 }
 
