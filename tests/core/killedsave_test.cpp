@@ -136,24 +136,16 @@ TEST(KilledSave, AtEachStepTheNameHoldsNothingOrAWholeText) {
     int index = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString folder = dir.filePath(QString::number(++index));
-        ASSERT_TRUE(QDir().mkpath(folder));
-        const QString name = c.ownFile ? u8("talk.txt") : u8("new.txt");
-        const QString target = folder + u8("/") + name;
-        if (c.ownFile) {
-            QFile file(target);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(kOld) == kOld.size());
-        }
-        QString faults = QString::fromUtf8(c.faults);
-        if (!c.unnamedFiles) faults += u8(",openat_tmpfile:1:EOPNOTSUPP");
-        const QString log = dir.filePath(QString::number(index) + u8(".log"));
-        syscallfaults::run({QStringLiteral(VORLIX_WRITE_CHILD), target, kText},
-                           {faults, folder, log});
-        if (!contentOf(log).contains(" kill\n")) {
+        const auto run = syscallfaults::prepareWriteRun(dir, ++index, c.ownFile, kOld);
+        ASSERT_FALSE(run.folder.isEmpty());
+        syscallfaults::run(
+            {QStringLiteral(VORLIX_WRITE_CHILD), run.target, kText},
+            {syscallfaults::withUnnamedFiles(c.faults, c.unnamedFiles), run.folder, run.log});
+        if (!contentOf(run.log).contains(" kill\n")) {
             ADD_FAILURE() << "the child was not killed";
             continue;
         }
-        expectLeft(folder, name, whole, c.at, c.beside);
+        expectLeft(run.folder, run.name, whole, c.at, c.beside);
     }
 }
 

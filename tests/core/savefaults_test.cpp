@@ -105,20 +105,17 @@ TEST(SaveFaults, AnInterruptedCallIsTriedAgainAndALateFailureLeavesNoName) {
     int index = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString folder = dir.filePath(QString::number(++index));
-        ASSERT_TRUE(QDir().mkpath(folder));
-        const QString name = c.target == Target::OwnFile ? u8("talk.txt") : u8("new.txt");
-        const QString target = folder + u8("/") + name;
-        if (c.target == Target::OwnFile) {
-            QFile file(target);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(kOld) == kOld.size());
-        }
-        QString faults = QString::fromUtf8(c.faults);
-        if (!c.unnamedFiles) faults += u8(",openat_tmpfile:1:EOPNOTSUPP");
-        const QString log = dir.filePath(QString::number(index) + u8(".log"));
+        const auto run =
+            syscallfaults::prepareWriteRun(dir, ++index, c.target == Target::OwnFile, kOld);
+        ASSERT_FALSE(run.folder.isEmpty());
+        const QString& folder = run.folder;
+        const QString& name = run.name;
+        const QString& target = run.target;
+        const QString& log = run.log;
         QString said;
         const QString failed = syscallfaults::run(
-            {QStringLiteral(VORLIX_WRITE_CHILD), target, kText}, {faults, folder, log}, &said);
+            {QStringLiteral(VORLIX_WRITE_CHILD), target, kText},
+            {syscallfaults::withUnnamedFiles(c.faults, c.unnamedFiles), folder, log}, &said);
         EXPECT_TRUE(met(contentOf(log), QString::fromUtf8(c.faults).section(QLatin1Char(','), -1)))
             << contentOf(log).toStdString();
 

@@ -3,8 +3,11 @@
 // says how faults are written): for faults a real device will not give on
 // demand, such as an interrupted call or an error from close.
 
+#include <QDir>
+#include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include "realfs.h"
 
@@ -26,6 +29,37 @@ inline QString run(const QStringList& argv, const Faults& f, QString* said = nul
     if (!f.under.isEmpty()) env << QStringLiteral("VORLIX_FAULT_UNDER=") + f.under;
     if (!f.log.isEmpty()) env << QStringLiteral("VORLIX_FAULT_LOG=") + f.log;
     return realfs::run(env + argv, said);
+}
+
+// One run of the writer child under faults, in a folder of its own: at
+// "talk.txt" the user's own file holding old, or the free name "new.txt".
+struct WriteRun {
+    QString folder, name, target;
+    QString log;  // beside the folder, so that the folder holds only what the run left
+};
+
+// Prepares run number index in dir; an empty folder when it cannot.
+inline WriteRun prepareWriteRun(const QTemporaryDir& dir, int index, bool ownFile,
+                                const QByteArray& old) {
+    WriteRun run;
+    run.folder = dir.filePath(QString::number(index));
+    run.name = ownFile ? QStringLiteral("talk.txt") : QStringLiteral("new.txt");
+    run.target = run.folder + QLatin1Char('/') + run.name;
+    run.log = dir.filePath(QString::number(index) + QStringLiteral(".log"));
+    if (!QDir().mkpath(run.folder)) return WriteRun();
+    if (ownFile) {
+        QFile file(run.target);
+        if (!file.open(QIODevice::WriteOnly) || file.write(old) != old.size()) return WriteRun();
+    }
+    return run;
+}
+
+// faults, and where the file system is to have no unnamed files, a refusal
+// of every O_TMPFILE open as such a file system gives.
+inline QString withUnnamedFiles(const char* faults, bool unnamedFiles) {
+    QString all = QString::fromUtf8(faults);
+    if (!unnamedFiles) all += QStringLiteral(",openat_tmpfile:1:EOPNOTSUPP");
+    return all;
 }
 
 }  // namespace syscallfaults
