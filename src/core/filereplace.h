@@ -33,8 +33,6 @@
 //   file too, holding the whole new text; at any other moment nothing else.
 //   Where there are no unnamed files, the new file has its temporary name
 //   from the start, and a killed process may leave it, whole or in part.
-//   A failure to close the file after the rename is raised with the new
-//   text in place, as one to sync the folder is (below).
 //   When the new file cannot be made or cannot take all of that (the folder
 //   takes no new file, the group or an attribute is refused), or the name
 //   cannot be replaced (a mount point, an immutable or append-only file),
@@ -75,6 +73,11 @@
 // system's own text for the error ("Permission denied", "Read-only file
 // system", "No space left on device", "Input/output error"), "Is a directory"
 // for a folder and "not a regular file" for anything else that is no file.
+// On every path the file is synced, and a duplicate of its descriptor closed
+// (where FUSE and network file systems report a write that failed), before
+// its name changes or its old bytes are given up; what closing the file
+// itself reports after that (EINTR, EIO) can no longer cost the bytes and
+// is no failure of the save.
 // One failure leaves the new text in place: when the folder cannot be synced
 // after a rename, the error is raised although the file already holds it.
 // One leaves the file damaged: when a file written in place can get its old

@@ -119,8 +119,11 @@ public:
         return true;
     }
 
-    bool close() {
-        return fd_.closeSynced();
+    // The file is synced and flushed already: what close() says now can no
+    // longer cost its bytes, and on Linux the descriptor goes whatever it
+    // says, so it is no failure of the save.
+    void close() {
+        fd_.reset();
     }
 
     // Takes the target's name away again if it still holds this file; never
@@ -174,9 +177,10 @@ void createNew(const FilePlace& place, const QByteArray& bytes) {
         if (errno == EEXIST) cannotCreate(place.path, errno);
         cannotWrite(place.path, errno);
     }
+    staged.close();
     // Nothing stood at the name before, so nothing may stand there after a
     // failure.
-    if (!staged.close() || !syncFolder(place)) {
+    if (!syncFolder(place)) {
         const int err = errno;
         staged.removeName();
         cannotWrite(place.path, err);
@@ -197,8 +201,9 @@ bool replaceByRename(const FilePlace& place, const struct stat& old, const QByte
         if (errno == EBUSY || errno == EPERM || errno == EACCES) return false;
         cannotWrite(place.path, errno);
     }
+    staged.close();
     // The new text is in place from here: a failure is still reported.
-    if (!staged.close() || !syncFolder(place)) cannotWrite(place.path, errno);
+    if (!syncFolder(place)) cannotWrite(place.path, errno);
     return true;
 }
 

@@ -69,14 +69,15 @@ TEST(SaveFaults, AnInterruptedCallIsTriedAgainAndALateFailureLeavesNoName) {
          "renameat2:1:EINVAL,linkat:1:EINTR,unlinkat:1:EINTR"},
         {"neither a no-replace rename nor hard links", Target::FreeName, false,
          "renameat2:1:EINVAL,linkat:1:EPERM"},
+        // The file was synced and flushed before it took the name.
+        {"the close after the link fails", Target::FreeName, true, "close:2:EIO"},
+        {"the close after the rename fails", Target::OwnFile, true, "close:2:EIO"},
 
         {"fstat and then the write fail", Target::FreeName, true, "pwrite:1:EIO,fstat:1:EIO",
          "create", "Input/output error", AtName::Nothing},
         {"the write fails, no unnamed files", Target::FreeName, false, "pwrite:1:EIO", "write",
          "Input/output error", AtName::Nothing},
         {"the flush fails, a free name", Target::FreeName, true, "close:1:EIO", "write",
-         "Input/output error", AtName::Nothing},
-        {"the close after the link fails", Target::FreeName, true, "close:2:EIO", "write",
          "Input/output error", AtName::Nothing},
         {"the folder's sync fails, a free name", Target::FreeName, true, "fsync:2:EIO", "write",
          "Input/output error", AtName::Nothing},
@@ -94,8 +95,6 @@ TEST(SaveFaults, AnInterruptedCallIsTriedAgainAndALateFailureLeavesNoName) {
          "Input/output error", AtName::Old},
         {"the rename fails", Target::OwnFile, true, "renameat:1:EIO", "write", "Input/output error",
          AtName::Old},
-        {"the close after the rename fails", Target::OwnFile, true, "close:2:EIO", "write",
-         "Input/output error", AtName::New},
         {"the folder's sync fails, its own file", Target::OwnFile, true, "fsync:2:EIO", "write",
          "Input/output error", AtName::New},
     };
