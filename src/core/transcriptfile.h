@@ -8,8 +8,9 @@
 //
 // Output: the UTF-8 byte-order mark, then the lines in UTF-8 with one LF
 // between each two and none after the last, written as filereplace.h says:
-// synced to the device before success, and after any failure a file that
-// stood there keeps its old content and no temporary file is left. A
+// synced to the device before success; what a failure or a killed process
+// leaves at the name and beside it, that header says for each kind of
+// target. A
 // surrogate that is not half of a pair is written as "?", as
 // QString::toUtf8 writes it. The bytes are encoded straight into one buffer
 // of their exact size, so saving takes about the size of the file on top of
