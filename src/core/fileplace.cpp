@@ -12,8 +12,12 @@ namespace vorlix {
 
 namespace {
 
+QString message(const char* what, const QString& path, const QString& reason) {
+    return QStringLiteral("%1 \"%2\": %3").arg(QLatin1String(what), path, reason);
+}
+
 [[noreturn]] void fail(const char* what, const QString& path, const QString& reason) {
-    throw VorlixError(QStringLiteral("%1 \"%2\": %3").arg(QLatin1String(what), path, reason));
+    throw VorlixError(message(what, path, reason));
 }
 
 QString systemReason(int err) {
@@ -22,12 +26,16 @@ QString systemReason(int err) {
 
 }  // namespace
 
+QString writeFailure(const QString& path, int err) {
+    return message("Cannot write file", path, systemReason(err));
+}
+
 void cannotCreate(const QString& path, int err) {
     fail("Cannot create file", path, systemReason(err));
 }
 
 void cannotWrite(const QString& path, int err) {
-    fail("Cannot write file", path, systemReason(err));
+    throw VorlixError(writeFailure(path, err));
 }
 
 void notAFile(const QString& path, const struct stat& st) {
@@ -51,7 +59,7 @@ void openPlace(FilePlace& place, const QString& path) {
         // A path that ends in a slash, "." or "..": it names a folder, or
         // nothing that a file could be made at.
         struct stat st;
-        if (::stat(place.encoded.constData(), &st) != 0) cannotCreate(path, errno);
+        if (!statAt(AT_FDCWD, place.encoded.constData(), st, 0)) cannotCreate(path, errno);
         cannotCreate(path, S_ISDIR(st.st_mode) ? EISDIR : ENOTDIR);
     }
     place.dir.reset(openAt(AT_FDCWD, folder.constData(), O_RDONLY | O_DIRECTORY));

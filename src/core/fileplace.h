@@ -34,6 +34,8 @@ bool syncFolder(const FilePlace& place);
 // or made, `Cannot write file "<path>": <reason>` for writing, syncing or
 // renaming; the reason is the system's own text for err.
 [[noreturn]] void cannotCreate(const QString& path, int err);
+// The message that cannotWrite() raises.
+QString writeFailure(const QString& path, int err);
 [[noreturn]] void cannotWrite(const QString& path, int err);
 // Refuses what is no regular file: "Is a directory" or "not a regular file".
 [[noreturn]] void notAFile(const QString& path, const struct stat& st);

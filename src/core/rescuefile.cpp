@@ -2,7 +2,6 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,7 +49,7 @@ QByteArray writeRescue(int dir, bool syncable, const QByteArray& name, const QBy
             return rescue;
         }
         fd.reset();
-        ::unlinkat(dir, rescue.constData(), 0);
+        unlinkAt(dir, rescue.constData());
         return QByteArray();
     }
     return QByteArray();
@@ -58,15 +57,14 @@ QByteArray writeRescue(int dir, bool syncable, const QByteArray& name, const QBy
 
 bool sameFolder(int a, int b) {
     struct stat sa, sb;
-    return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
+    return statFd(a, sa) && statFd(b, sb) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 }  // namespace
 
 void leftDamaged(const FilePlace& place, int err, const QByteArray& old) {
-    const QString start = QStringLiteral("Cannot write file \"%1\": %2. The file was left damaged")
-                              .arg(place.path, QString::fromLocal8Bit(::strerror(err)));
+    const QString start =
+        writeFailure(place.path, err) + QStringLiteral(". The file was left damaged");
     const auto saved = [&](const QString& rescue) {
         throw VorlixError(start +
                           QStringLiteral("; its old contents were saved as \"%1\".").arg(rescue));

@@ -10,8 +10,7 @@
 // between each two and none after the last, written as filereplace.h says:
 // synced to the device before success; what a failure or a killed process
 // leaves at the name and beside it, that header says for each kind of
-// target. A
-// surrogate that is not half of a pair is written as "?", as
+// target. A surrogate that is not half of a pair is written as "?", as
 // QString::toUtf8 writes it. The bytes are encoded straight into one buffer
 // of their exact size, so saving takes about the size of the file on top of
 // the lines themselves.
@@ -58,8 +57,8 @@ using LineVisitor = std::function<void(QStringView)>;
 QByteArray encodeTranscript(const std::function<void(const LineVisitor&)>& eachLine);
 
 // Writes the output file by replaceFileContents; throws VorlixError naming
-// the path and the system's reason on any failure, leaving an existing file
-// at path whole.
+// the path and the system's reason on any failure, with what stood at path
+// left as filereplace.h says.
 void writeTranscript(const QString& path, const QStringList& lines);
 // The same for the bytes that one of the encoders above gave.
 void writeTranscript(const QString& path, const QByteArray& bytes);
