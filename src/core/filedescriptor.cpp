@@ -31,10 +31,6 @@ bool Fd::close() {
     return ::close(fd) == 0;
 }
 
-bool Fd::closeSynced() {
-    return close() || errno == EINTR;
-}
-
 bool readToEnd(int fd, qint64 sizeHint, QByteArray& out) {
     // One byte more than the size, so the read that finds the end needs no
     // larger buffer.
@@ -121,7 +117,7 @@ bool unlinkAt(int dir, const char* name) {
 
 bool flushSynced(int fd) {
     Fd copy(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
-    return copy.valid() && copy.closeSynced();
+    return copy.valid() && (copy.close() || errno == EINTR);
 }
 
 }  // namespace vorlix

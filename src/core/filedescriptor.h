@@ -27,10 +27,6 @@ public:
     // Closes and reports the result: some file systems only report a failed
     // write when the file is closed.
     bool close();
-    // Closes a file whose data fsync() has stored. An EINTR then only says
-    // that the file system's flush was cut short; the descriptor is released
-    // and the data are on the device, so it counts as closed.
-    bool closeSynced();
 
 private:
     int fd_ = -1;
@@ -59,7 +55,8 @@ bool unlinkAt(int dir, const char* name);
 
 // Runs what close() runs on the file system without giving up fd, by closing
 // a duplicate of it: NFS and FUSE report there a write that did not reach
-// the server. As closeSynced(), for a file that fsync() has stored.
+// the server. For a file that fsync() has stored: an EINTR there only says
+// that the flush was cut short, and counts as done.
 bool flushSynced(int fd);
 
 // Writes all of data at offset. A full disk first takes part of the data

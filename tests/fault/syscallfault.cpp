@@ -22,7 +22,7 @@
 //
 // Built without the sanitizers. A child built with AddressSanitizer refuses
 // to start with another library ahead of its runtime unless
-// ASAN_OPTIONS holds verify_asan_link_order=0; runWithFaults() sees to it.
+// ASAN_OPTIONS holds verify_asan_link_order=0; syscallfaults::run() sees to it.
 
 #include <dlfcn.h>
 #include <errno.h>
