@@ -276,16 +276,24 @@ TEST_P(KilledLongSave, LeavesNoPartOfTheText) {
         }
         expectLeft(folder, name, whole, AtName::New, Beside::Nothing);
 
+        // The kills are spread over the write time. A Save that finished
+        // before its kill (the time was measured while the machine was
+        // busier) makes the time to spread over shorter, and the attempt
+        // does not count towards the kills.
         int killed = 0;
-        for (int i = 1; i <= kKills; ++i) {
-            SCOPED_TRACE(i);
+        for (int attempt = 1; killed < kKills && attempt <= 4 * kKills; ++attempt) {
+            SCOPED_TRACE(attempt);
             setUpTarget();
             LongSave save(target, kMegabytes);
             ASSERT_TRUE(save.ready());
             save.go();
-            std::this_thread::sleep_for(std::chrono::nanoseconds(writeTime * i / (kKills + 1)));
+            std::this_thread::sleep_for(
+                std::chrono::nanoseconds(writeTime * (killed + 1) / (kKills + 1)));
             save.kill();
-            if (!save.finished()) ++killed;
+            if (!save.finished())
+                ++killed;
+            else
+                writeTime = writeTime * 3 / 4;
             const bool holdsNew = contentOf(target) == whole;
             const AtName at = holdsNew ? AtName::New : ownFile ? AtName::Old : AtName::Nothing;
             // Killed in the instant between naming the new file and the
