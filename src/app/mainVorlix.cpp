@@ -133,12 +133,14 @@ void TformVorlix::miOpenClick() {
         fnText = OpenDialoog.fileName;
         fnChecked = fnText;
         fnText = renameToOriginal(fnText);
+        opened_.reset();
         if (fnText.isEmpty()) {
             miCheck->setEnabled(false);
             miSave->setEnabled(false);
             laOpen->setText(QStringLiteral("Error in renaming the input text-file"));
             return;
         }
+        opened_ = formerFileOf(fnChecked, fnText);
         BusyCursor busy;
         repaintAfterDialog();
         searchLine = -1;
@@ -249,7 +251,7 @@ void TformVorlix::miSaveClick() {
                                                    : encodeTranscript([&](const LineVisitor& take) {
                                                          memo::forEachLine(meChecked, take);
                                                      });
-            writeTranscript(fnChecked, bytes);
+            writeTranscript(fnChecked, bytes, opened_ ? &*opened_ : nullptr);
         }
         laSaved->setText(QStringLiteral("Saved as: ") + fnChecked);
     });

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "filedialog.h"
+#include "formerfile.h"
 #include "linelist.h"
 #include "search.h"
 #include "sortedlist.h"
@@ -70,6 +71,10 @@ public Q_SLOTS:
     void btRechtsClick();
 
 private:
+    // Where the transcript opened last stood before its rename, and who
+    // could read it there: a Save that makes a new file there gives it the
+    // same. Unset after an Open whose rename failed.
+    std::optional<vorlix::FormerFile> opened_;
     // The lines the last Check gave meChecked, for as long as the user has
     // not changed the memo since. The memo breaks a line at U+2029, U+FDD0
     // and U+FDD1 as well, and its own lines would lose those characters;

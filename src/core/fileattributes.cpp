@@ -1,25 +1,15 @@
 #include "fileattributes.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <unistd.h>
 
-#include <QByteArray>
 #include <QList>
-#include <map>
-#include <optional>
-#if defined(Q_OS_LINUX)
-#include <sys/xattr.h>
-#endif
 
 namespace vorlix {
 
 namespace {
 
-// The extended attributes of a file, name to value; nullopt when they cannot
-// all be read. A file system without them gives an empty set.
-using Attributes = std::map<QByteArray, QByteArray>;
-
-#if defined(Q_OS_LINUX)
 template <typename List, typename Get>
 std::optional<Attributes> readAttributes(List list, Get get) {
     QByteArray names;
@@ -57,47 +47,60 @@ std::optional<Attributes> readAttributes(List list, Get get) {
     return out;
 }
 
-// Gives the new file exactly the old file's extended attributes: ACLs, user
-// attributes, security labels. False when one of them cannot be set or an
-// attribute that the folder gave the new file cannot be removed.
-bool copyAttributes(const FilePlace& place, int to) {
-    const auto from = readAttributes(
-        [&](char* buf, size_t size) { return ::llistxattr(place.encoded.constData(), buf, size); },
-        [&](const char* name, void* buf, size_t size) {
-            return ::lgetxattr(place.encoded.constData(), name, buf, size);
-        });
-    const auto now = readAttributes(
-        [&](char* buf, size_t size) { return ::flistxattr(to, buf, size); },
-        [&](const char* name, void* buf, size_t size) { return ::fgetxattr(to, name, buf, size); });
-    if (!from || !now) return false;
+std::optional<Attributes> attributesOf(int fd) {
+    return readAttributes([&](char* buf, size_t size) { return listAttributes(fd, buf, size); },
+                          [&](const char* name, void* buf, size_t size) {
+                              return getAttribute(fd, name, buf, size);
+                          });
+}
+
+// Gives the new file exactly the attributes from: ACLs, user attributes,
+// security labels. False when one of them cannot be set or an attribute that
+// the folder gave the new file cannot be removed.
+bool copyAttributes(const Attributes& from, int to) {
+    const auto now = attributesOf(to);
+    if (!now) return false;
     for (const auto& [name, value] : *now)
-        if (!from->count(name) && ::fremovexattr(to, name.constData()) != 0) return false;
-    for (const auto& [name, value] : *from) {
+        if (!from.count(name) && !removeAttribute(to, name.constData())) return false;
+    for (const auto& [name, value] : from) {
         const auto it = now->find(name);
         if (it != now->end() && it->second == value) continue;
-        if (::fsetxattr(to, name.constData(), value.constData(), size_t(value.size()), 0) != 0)
+        if (!setAttribute(to, name.constData(), value.constData(), size_t(value.size())))
             return false;
     }
     return true;
 }
-#else
-// Without a known way to compare them, assume the file carries attributes
-// that a new file would lose, and keep the file itself.
-bool copyAttributes(const FilePlace&, int) {
-    return false;
+
+// The attributes of the file that stands at place, if it is still old.
+std::optional<Attributes> attributesOfOld(const FilePlace& place, const struct stat& old) {
+    // O_PATH: the user's own file may be one that the user may not read.
+    Fd at(openAt(place.dir.get(), place.name.constData(), O_PATH | O_NOFOLLOW));
+    struct stat st;
+    if (!at.valid() || !statFd(at.get(), st) || st.st_dev != old.st_dev ||
+        st.st_ino != old.st_ino)
+        return std::nullopt;
+    return attributesAt("/proc/self/fd/" + QByteArray::number(at.get()));
 }
-#endif
 
 }  // namespace
+
+std::optional<Attributes> attributesAt(const QByteArray& path) {
+    return readAttributes(
+        [&](char* buf, size_t size) { return listAttributesAt(path.constData(), buf, size); },
+        [&](const char* name, void* buf, size_t size) {
+            return getAttributeAt(path.constData(), name, buf, size);
+        });
+}
 
 bool takeOver(const FilePlace& place, int fd, const struct stat& old) {
     struct stat st;
     if (!statFd(fd, st) || st.st_uid != old.st_uid) return false;
-    if (st.st_gid != old.st_gid && ::fchown(fd, uid_t(-1), old.st_gid) != 0) return false;
-    if (!copyAttributes(place, fd)) return false;
+    if (st.st_gid != old.st_gid && !changeGroup(fd, old.st_gid)) return false;
+    const auto attributes = attributesOfOld(place, old);
+    if (!attributes || !copyAttributes(*attributes, fd)) return false;
     // After the ACL: with one, the group bits are its mask, which the old
     // file's mode holds already.
-    if (::fchmod(fd, old.st_mode & 07777) != 0) return false;
+    if (!changeMode(fd, old.st_mode & 07777)) return false;
     return statFd(fd, st) && st.st_gid == old.st_gid &&
            (st.st_mode & 07777) == (old.st_mode & 07777);
 }

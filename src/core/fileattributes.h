@@ -5,14 +5,28 @@
 
 #include <sys/stat.h>
 
+#include <QByteArray>
+#include <map>
+#include <optional>
+
 #include "fileplace.h"
 
 namespace vorlix {
 
 // Gives the file open at fd the group, permission bits and extended
 // attributes of the file at place, whose status is old; the new file's owner
-// must be old's already. False when any of it cannot be done; the new file
-// is then no stand-in and must not take the old one's name.
+// must be old's already. The attributes are read from the file that stands
+// at the name, opened without following a link and checked to be old, never
+// by its path, so a folder swapped in meanwhile cannot lend its own. False
+// when any of it cannot be done; the new file is then no stand-in and must
+// not take the old one's name.
 bool takeOver(const FilePlace& place, int fd, const struct stat& old);
+
+// The extended attributes of a file, name to value; nullopt when they cannot
+// all be read. A file system without them gives an empty set. path is
+// followed: /proc/self/fd/N reads the file open at N, even when it was
+// opened only as a place (O_PATH).
+using Attributes = std::map<QByteArray, QByteArray>;
+std::optional<Attributes> attributesAt(const QByteArray& path);
 
 }  // namespace vorlix

@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace vorlix {
@@ -16,6 +17,15 @@ bool retried(Call call) {
     do rc = call();
     while (rc != 0 && errno == EINTR);
     return rc == 0;
+}
+
+// The same for a call that returns a size or -1.
+template <typename Call>
+ssize_t retriedSize(Call call) {
+    ssize_t rc;
+    do rc = call();
+    while (rc < 0 && errno == EINTR);
+    return rc;
 }
 
 }  // namespace
@@ -113,6 +123,50 @@ bool renameAtNoReplace(int fromDir, const char* from, int toDir, const char* to)
 
 bool unlinkAt(int dir, const char* name) {
     return retried([&] { return ::unlinkat(dir, name, 0); });
+}
+
+bool accessAt(int dir, const char* name, int mode) {
+    return retried([&] { return ::faccessat(dir, name, mode, AT_EACCESS); });
+}
+
+bool statVfsFd(int fd, struct statvfs& fs) {
+    return retried([&] { return ::fstatvfs(fd, &fs); });
+}
+
+bool changeMode(int fd, mode_t mode) {
+    return retried([&] { return ::fchmod(fd, mode); });
+}
+
+bool changeGroup(int fd, gid_t gid) {
+    return retried([&] { return ::fchown(fd, uid_t(-1), gid); });
+}
+
+bool syncFileSystem(int fd) {
+    return retried([&] { return ::syncfs(fd); });
+}
+
+ssize_t listAttributes(int fd, char* buf, size_t size) {
+    return retriedSize([&] { return ::flistxattr(fd, buf, size); });
+}
+
+ssize_t getAttribute(int fd, const char* name, void* buf, size_t size) {
+    return retriedSize([&] { return ::fgetxattr(fd, name, buf, size); });
+}
+
+ssize_t listAttributesAt(const char* path, char* buf, size_t size) {
+    return retriedSize([&] { return ::listxattr(path, buf, size); });
+}
+
+ssize_t getAttributeAt(const char* path, const char* name, void* buf, size_t size) {
+    return retriedSize([&] { return ::getxattr(path, name, buf, size); });
+}
+
+bool setAttribute(int fd, const char* name, const void* value, size_t size) {
+    return retried([&] { return ::fsetxattr(fd, name, value, size, 0); });
+}
+
+bool removeAttribute(int fd, const char* name) {
+    return retried([&] { return ::fremovexattr(fd, name); });
 }
 
 bool flushSynced(int fd) {

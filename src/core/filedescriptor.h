@@ -5,6 +5,7 @@
 // tried again, close() aside: Linux releases the descriptor all the same.
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/types.h>
 
 #include <QByteArray>
@@ -52,6 +53,23 @@ bool linkAt(int fromDir, const char* from, int toDir, const char* to, int flags)
 bool renameAt(int fromDir, const char* from, int toDir, const char* to);
 bool renameAtNoReplace(int fromDir, const char* from, int toDir, const char* to);
 bool unlinkAt(int dir, const char* name);
+
+// faccessat() for the effective user (AT_EACCESS), fstatvfs(), fchmod(),
+// fchown() of the group alone, syncfs(): tried again when interrupted.
+bool accessAt(int dir, const char* name, int mode);
+bool statVfsFd(int fd, struct statvfs& fs);
+bool changeMode(int fd, mode_t mode);
+bool changeGroup(int fd, gid_t gid);
+bool syncFileSystem(int fd);
+
+// The extended attribute calls on an open file, or on a path that is
+// followed: tried again when interrupted. -1 (or false) with errno set.
+ssize_t listAttributes(int fd, char* buf, size_t size);
+ssize_t getAttribute(int fd, const char* name, void* buf, size_t size);
+ssize_t listAttributesAt(const char* path, char* buf, size_t size);
+ssize_t getAttributeAt(const char* path, const char* name, void* buf, size_t size);
+bool setAttribute(int fd, const char* name, const void* value, size_t size);
+bool removeAttribute(int fd, const char* name);
 
 // Runs what close() runs on the file system without giving up fd, by closing
 // a duplicate of it: NFS and FUSE report there a write that did not reach

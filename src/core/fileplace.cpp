@@ -73,6 +73,10 @@ void openPlace(FilePlace& place, const QString& path) {
     if (!place.dir.valid()) cannotCreate(path, errno);
 }
 
+QString besidePath(const FilePlace& place, const QByteArray& name) {
+    return QFile::decodeName(place.encoded.left(place.encoded.size() - place.name.size()) + name);
+}
+
 bool syncFolder(const FilePlace& place) {
     // Some file systems cannot sync a folder at all (EINVAL): that is no failure.
     if (!place.dirSyncable) return true;

@@ -26,6 +26,9 @@ struct FilePlace {
 // "..") or its folder cannot be opened.
 void openPlace(FilePlace& place, const QString& path);
 
+// The path of another name in place's folder, spelt as place's path is.
+QString besidePath(const FilePlace& place, const QByteArray& name);
+
 // Syncs the folder, so that a new or changed name survives a power cut.
 // True also where the folder cannot be synced at all.
 bool syncFolder(const FilePlace& place);

@@ -1,10 +1,5 @@
 #include "filereplace.h"
 
-#include <QFile>
-
-#include "vorlixerror.h"
-
-#if defined(Q_OS_UNIX)
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,21 +8,30 @@
 #include "fileplace.h"
 #include "inplacewrite.h"
 #include "stagedfile.h"
-#else
-#include <QSaveFile>
-#endif
 
 namespace vorlix {
 
-#if defined(Q_OS_UNIX)
+namespace {
 
-void replaceFileContents(const QString& path, const QByteArray& bytes) {
+// A file that the user may not write is not replaced, though a rename needs
+// only the folder's permission: its read-only mark is the owner's word.
+// Asked for the effective user, as opening it would be, so root still may.
+// Only a plain refusal counts; any other answer leaves the decision to the
+// calls that write.
+void refuseIfNotWritable(const FilePlace& place) {
+    if (!accessAt(place.dir.get(), place.name.constData(), W_OK) && errno == EACCES)
+        cannotWrite(place.path, EACCES);
+}
+
+}  // namespace
+
+void replaceFileContents(const QString& path, const QByteArray& bytes, const FormerFile* former) {
     FilePlace place;
     openPlace(place, path);
     struct stat st;
     if (!statAt(place.dir.get(), place.name.constData(), st, AT_SYMLINK_NOFOLLOW)) {
         if (errno != ENOENT) cannotCreate(path, errno);
-        createNew(place, bytes);
+        createNew(place, bytes, former);
         return;
     }
     if (S_ISLNK(st.st_mode)) {
@@ -36,42 +40,14 @@ void replaceFileContents(const QString& path, const QByteArray& bytes) {
         struct stat to;
         if (!statAt(place.dir.get(), place.name.constData(), to, 0)) cannotCreate(path, errno);
         if (!S_ISREG(to.st_mode)) notAFile(path, to);
+        refuseIfNotWritable(place);
         writeInPlace(place, bytes);
         return;
     }
     if (!S_ISREG(st.st_mode)) notAFile(path, st);
+    refuseIfNotWritable(place);
     if (st.st_nlink == 1 && st.st_uid == ::geteuid() && replaceByRename(place, st, bytes)) return;
     writeInPlace(place, bytes);
 }
-
-#else
-
-namespace {
-
-[[noreturn]] void fail(const char* what, const QString& path, const QString& reason) {
-    throw VorlixError(QStringLiteral("%1 \"%2\": %3").arg(QLatin1String(what), path, reason));
-}
-
-}  // namespace
-
-void replaceFileContents(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    // Unbuffered, so that a full disk fails in write() and not silently in
-    // commit(), which could otherwise report success over an empty file.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        fail("Cannot create file", path, file.errorString());
-    for (qsizetype done = 0; done < bytes.size();) {
-        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
-        if (written <= 0) {
-            const QString reason = file.errorString();
-            file.cancelWriting();
-            fail("Cannot write file", path, reason);
-        }
-        done += written;
-    }
-    if (!file.commit()) fail("Cannot write file", path, file.errorString());
-}
-
-#endif
 
 }  // namespace vorlix

@@ -1,39 +1,70 @@
 #pragma once
 // Writing a whole file so that a failure never costs what stood there.
+// Linux only: it relies on unnamed files (O_TMPFILE), /proc/self/fd,
+// syncfs() and the file systems' own types.
 //
-// replaceFileContents(path, bytes) makes the file at path hold exactly bytes.
-// It returns only when the bytes have reached the storage device: the file is
-// synced before it takes the name, and its folder is synced after a name was
-// made or changed, so a power cut right after success keeps the new text.
+// The map: what stands at the path → how it is written → what a failure or
+// a killed process leaves (a power cut leaves the same: every step below
+// syncs before the next one may cost the earlier state).
+//
+//   nothing                → a new file, named once whole (stagedfile.h)
+//                          → nothing at the name, or the whole new text
+//   the user's own file,   → a new file renamed over it (stagedfile.h)
+//   one link, no symlink   → the old text or the new, whole
+//   any other regular file → written in place, after its old text went to
+//   (hard links, another   a backup file (inplacewrite.h, backupfile.h)
+//   owner, a symlink, or   → the old text or the new in the file; killed
+//   the rename refused)      mid-write, the old text whole in the backup
+//   a file the user may    → refused first: "Permission denied"
+//   not write
+//   anything else          → refused first, nothing opened for writing
+//
+// replaceFileContents(path, bytes, former) makes the file at path hold
+// exactly bytes. It returns only when the bytes have reached the storage
+// device: the file is synced before it takes the name, and its folder is
+// synced after a name was made or changed, so a power cut right after
+// success keeps the new text. A folder that the user may search but not
+// read cannot be opened to be synced; there a new name is made all the
+// same, and a power cut right after success may lose it.
 // What it does depends on what stands at path:
 //
-// - Nothing: the file is made without a name in the folder, with the
-//   permissions a created file gets, written and synced, and only then
-//   linked to the name. The link refuses a name that was taken meanwhile;
-//   a link at the name is never followed. Where the file system has no
-//   unnamed files, the file is written under a temporary name
-//   (".vorlix-<hex>.tmp") beside the target and then renamed to the name
-//   by a rename that refuses to replace; where there is none, linked to the
+// - Nothing: the file is made without a name in the folder, written and
+//   synced, and only then linked to the name. It gets the permissions a
+//   created file gets (the umask and the folder's default ACL apply), but
+//   where former stood (formerfile.h: the transcript that Open renamed
+//   away, at this folder and name) it is made private and given former's
+//   permission bits, group and ACL before a byte is written, or less where
+//   the user may not give them: the cleaned text is never readable by more
+//   people than the transcript was. The link refuses a name that was taken
+//   meanwhile; a link at the name is never followed. Where the file system
+//   has no unnamed files, the file is written under a temporary name
+//   (".vorlix-<hex>.tmp") beside the target and then renamed to the name by
+//   a rename that refuses to replace; where there is none, linked to the
 //   name, and the temporary name removed; where neither exists, the name is
 //   looked at and then renamed to plainly, so that a file made there in
 //   between would be replaced. On any failure nothing is left at the name,
 //   and no temporary file. A killed process leaves the name holding nothing
 //   or the whole text, and nothing else; where there are no unnamed files
 //   it may leave the temporary file, whole or in part, as well.
+// - An existing file that the effective user may not write (its permission
+//   bits or ACL say so): refused before anything changes, with
+//   `Cannot write file "<path>": Permission denied`, though the folder
+//   would let a rename replace it. Root still may.
 // - A regular file with one link, owned by the user the program runs as and
 //   not reached through a symbolic link: a new file is written beside it in
 //   the same folder, with the old file's group, permission bits and extended
-//   attributes (ACLs included), synced, and renamed over it in one step. On
-//   failure the old file is untouched and no temporary file is left. Where
-//   the file system has unnamed files, the new file gets a name only once it
-//   is whole, synced and flushed (where NFS and FUSE report what close()
-//   would): a temporary name, and at once the rename; it is closed after.
-//   A killed process leaves at the name the old text or the new, whole.
-//   Killed in the instant between those two calls it leaves the temporary
-//   file too, holding the whole new text; at any other moment nothing else.
-//   Where there are no unnamed files, the new file has its temporary name
-//   from the start, and a killed process may leave it, whole or in part.
-//   When the new file cannot be made or cannot take all of that (the folder
+//   attributes (ACLs included; read from the file that stands at the name,
+//   never by its path), synced, and renamed over it in one step. On failure
+//   the old file is untouched and no temporary file is left. Where the file
+//   system has unnamed files, the new file gets a name only once it is
+//   whole, synced and flushed (where NFS and FUSE report what close() would):
+//   a temporary name, and at once the rename; it is closed after. A killed
+//   process leaves at the name the old text or the new, whole. Killed in
+//   the instant between those two calls it leaves the temporary file too,
+//   holding the whole new text; at any other moment nothing else. Where
+//   there are no unnamed files, the new file has its temporary name from
+//   the start, and a killed process may leave it, whole or in part. When
+//   the new file cannot be made or cannot take all of that (the folder
 //   takes no new file, the group or an attribute is refused), or the name
 //   cannot be replaced (a mount point, an immutable or append-only file),
 //   the file is written in place as below.
@@ -41,27 +72,26 @@
 //   through a symbolic link): the file itself is overwritten, so that its
 //   links, owner and attributes stay. The path is opened as it stands, so the
 //   kernel's rules on links in shared folders apply. Its old bytes are read
-//   into memory, and nothing is written unless its file system has the room
-//   the overwrite needs (overwriteroom.h): where the file's blocks are
-//   written over in place, the new bytes must fit in the free space plus what
-//   the file already takes; where each block written needs a fresh one
-//   (btrfs and other file systems that copy on write, a file that shares its
-//   blocks with a reflinked copy or a snapshot, any file system not known to
-//   write in place), the whole new size and a margin must be free. Else "No
-//   space left on device" is raised and the file is untouched. What goes
-//   beyond the old end is written and synced first; then the new bytes go
-//   over the old ones, the rest is cut off and the file is synced, and a
-//   duplicate of its descriptor is closed, so that a file system that reports
-//   a failed write only on close (FUSE, network file systems) does so while
-//   the old bytes can still be put back. The save has then succeeded: an error
-//   from the last close (EINTR, EIO) can no longer cost the bytes and is not
-//   reported. If writing, cutting, syncing or that close fails, the old bytes
-//   that were written over and the old length are put back and synced before
-//   the error is raised; should that fail, the file system is synced, so that
-//   what the failed write took comes free, and it is tried once more. Should
-//   that fail as well, the old bytes are saved to a rescue file
-//   (rescuefile.h), beside the file or else in the temporary folder, and the
-//   error says so (below). Reading the old bytes needs read access: a file
+//   and kept in a backup file, synced (backupfile.h: beside the file, else
+//   in the temporary folder); where no backup can be made, nothing is
+//   written and the error says so. Then nothing is written unless its file
+//   system has the room the overwrite needs (overwriteroom.h): where the
+//   file's blocks are written over in place, the new bytes must fit in the
+//   free space plus what the file already takes; where each block written
+//   needs a fresh one (btrfs and other file systems that copy on write, a
+//   file that shares its blocks with a reflinked copy or a snapshot, any
+//   file system not known to write in place), the whole new size and a
+//   margin must be free. Else "No space left on device" is raised and the
+//   file is untouched. The write itself is told in inplacewrite.cpp. Once
+//   the new bytes are synced the backup is removed. If writing, cutting,
+//   syncing or the close that reports a failed write fails, the old bytes
+//   that were written over and the old length are put back and synced
+//   (after a sync of the whole file system, should the first try fail), and
+//   the backup is removed; should that fail as well, the error names the
+//   backup (below). A killed process leaves the file old or new, or torn
+//   with the backup holding the old text whole; killed while the backup is
+//   made, where there are no unnamed files, it may leave the backup's
+//   temporary file in part. Reading the old bytes needs read access: a file
 //   that may be written but not read is refused.
 // - A folder, a FIFO, a device or a socket, also through a link, or a link to
 //   nothing: refused before anything is opened for writing; nothing changes,
@@ -78,25 +108,28 @@
 // its name changes or its old bytes are given up; what closing the file
 // itself reports after that (EINTR, EIO) can no longer cost the bytes and
 // is no failure of the save.
-// One failure leaves the new text in place: when the folder cannot be synced
-// after a rename, the error is raised although the file already holds it.
-// One leaves the file damaged: when a file written in place can get its old
-// bytes back neither at once nor after the file system was synced. The error,
-// with the reason of the first failure, is then
+// A plain `Cannot write file` or `Cannot create file` means that nothing
+// changed: the old file is whole at the name, or nothing stands there, and
+// nothing was left beside it. Where that is not so, the message goes on to
+// say what is:
+//     Cannot write file "<path>": <reason>. The file holds the new text, but
+//     its folder could not be synced, so a power cut may undo the save.
+//     Cannot write file "<path>": <reason>. Its temporary file "<temporary
+//     path>" could not be removed.
+//     Cannot write file "<path>": <reason>. It was left as it was: its old
+//     contents could not be saved first, beside it or in "<temporary
+//     folder>".
 //     Cannot write file "<path>": <reason>. The file was left damaged; its
-//     old contents were saved as "<rescue path>".
-// or, when no rescue file could be written,
-//     Cannot write file "<path>": <reason>. The file was left damaged, and
-//     its old contents are lost: no copy could be saved beside it or in
-//     "<temporary folder>".
-// A plain `Cannot write file` from a file written in place means that it
-// holds its old bytes, whole.
+//     old contents were saved as "<backup path>".
 
 #include <QByteArray>
 #include <QString>
 
 namespace vorlix {
 
-void replaceFileContents(const QString& path, const QByteArray& bytes);
+struct FormerFile;
+
+void replaceFileContents(const QString& path, const QByteArray& bytes,
+                         const FormerFile* former = nullptr);
 
 }  // namespace vorlix

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "filedescriptor.h"
+
 #if defined(Q_OS_LINUX)
 #include <linux/fiemap.h>
 #include <linux/fs.h>
@@ -92,13 +94,18 @@ bool overwritesInPlace(int fd) {
     return false;
 }
 
-bool roomToOverwrite(int fd, const struct stat& st, qint64 size) {
+bool roomToOverwrite(int fd, const struct stat& st, qint64 size, qint64 alsoMade) {
     struct statvfs fs;
-    if (::fstatvfs(fd, &fs) != 0 || fs.f_blocks == 0) return true;
+    if (!statVfsFd(fd, fs) || fs.f_blocks == 0) return true;
     const unsigned long long unit = fs.f_frsize ? fs.f_frsize : fs.f_bsize;
     const unsigned long long free = (unsigned long long)fs.f_bavail * unit;
-    const unsigned long long wanted = ((unsigned long long)size + unit - 1) / unit * unit;
-    if (overwritesInPlace(fd)) return wanted <= free + (unsigned long long)st.st_blocks * 512;
+    const auto blocks = [&](qint64 bytes) {
+        return ((unsigned long long)bytes + unit - 1) / unit * unit;
+    };
+    const unsigned long long made = blocks(alsoMade);
+    if (overwritesInPlace(fd))
+        return blocks(size) + made <= free + (unsigned long long)st.st_blocks * 512;
+    const unsigned long long wanted = blocks(size) + made;
     return wanted + wanted / 64 + (1ULL << 20) <= free;
 }
 

@@ -29,9 +29,10 @@ bool overwritesInPlace(int fd);
 
 // Whether size bytes may be written over the file open at fd, whose status
 // is st: the free space an unprivileged user may take covers what the write
-// needs, as above. True when the file system gives no figures (fstatvfs
-// fails, or it reports a size of 0, as a FUSE file system without the call
-// does): there is nothing to check against.
-bool roomToOverwrite(int fd, const struct stat& st, qint64 size);
+// needs, as above, and a new file of alsoMade bytes on top (a backup about
+// to be made beside it). True when the file system gives no figures
+// (fstatvfs fails, or it reports a size of 0, as a FUSE file system without
+// the call does): there is nothing to check against.
+bool roomToOverwrite(int fd, const struct stat& st, qint64 size, qint64 alsoMade = 0);
 
 }  // namespace vorlix

@@ -190,8 +190,8 @@ void writeTranscript(const QString& path, const QStringList& lines) {
     replaceFileContents(path, encodeTranscript(lines));
 }
 
-void writeTranscript(const QString& path, const QByteArray& bytes) {
-    replaceFileContents(path, bytes);
+void writeTranscript(const QString& path, const QByteArray& bytes, const FormerFile* former) {
+    replaceFileContents(path, bytes, former);
 }
 
 }  // namespace vorlix

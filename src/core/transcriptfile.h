@@ -25,6 +25,8 @@
 
 namespace vorlix {
 
+struct FormerFile;
+
 // The message of a read whose bytes are not valid UTF-8.
 inline const char* const kNoMappingMessage =
     "No mapping for the Unicode character exists in the target multi-byte code page";
@@ -60,7 +62,9 @@ QByteArray encodeTranscript(const std::function<void(const LineVisitor&)>& eachL
 // the path and the system's reason on any failure, with what stood at path
 // left as filereplace.h says.
 void writeTranscript(const QString& path, const QStringList& lines);
-// The same for the bytes that one of the encoders above gave.
-void writeTranscript(const QString& path, const QByteArray& bytes);
+// The same for the bytes that one of the encoders above gave; where former
+// stood, a new file takes former's permissions (formerfile.h).
+void writeTranscript(const QString& path, const QByteArray& bytes,
+                     const FormerFile* former = nullptr);
 
 }  // namespace vorlix

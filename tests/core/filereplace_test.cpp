@@ -624,13 +624,20 @@ TEST_F(FileReplace, AsAnotherUser) {
         gid_t fileGroup;
         mode_t fileMode;
         const char* reason;  // nullptr: the save succeeds
+        const char* what = "create";
     };
     const Case cases[] = {
         {"its own file in a folder it may not write", 0, true, nobody, nogroup, 0644, nullptr},
         {"its own file with a group it is not in", nobody, true, nobody, 0, 0640, nullptr},
         {"a free name in a folder it may not write", 0, false, 0, 0, 0, "Permission denied"},
+        // A file the user may not write is refused, though the folder would
+        // let a rename replace it.
         {"root's file that it may only read, in a folder it may write", nobody, true, 0, 0, 0644,
-         "Permission denied"},
+         "Permission denied", "write"},
+        {"its own read-only file, in a folder it may write", nobody, true, nobody, nogroup, 0444,
+         "Permission denied", "write"},
+        {"its own file that only others may write", nobody, true, nobody, 0, 0466,
+         "Permission denied", "write"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -651,7 +658,7 @@ TEST_F(FileReplace, AsAnotherUser) {
             EXPECT_EQ(failed, QString());
             EXPECT_EQ(contentOf(target), QByteArray("\xEF\xBB\xBFnew text"));
         } else {
-            EXPECT_EQ(said, cannot("create", target, c.reason));
+            EXPECT_EQ(said, cannot(c.what, target, c.reason));
             if (c.exists) {
                 EXPECT_EQ(contentOf(target), kOld);
             }

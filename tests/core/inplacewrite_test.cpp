@@ -1,7 +1,7 @@
 // Writing a file in place where blocks are not simply written over: file
 // systems that copy on write and files that share their blocks with a copy,
 // filled up to a chosen amount of free space; and what a failed write
-// leaves: the old bytes put back, or saved to a rescue file that the error
+// leaves: the old bytes put back, or kept in the backup that the error
 // names, and a close that fails after the file was synced.
 
 #include <gtest/gtest.h>
@@ -225,32 +225,34 @@ protected:
 
 }  // namespace
 
-// The new bytes partly written, then the disk full; putting the old bytes
-// back fails as well, a number of times. As long as they go back, the error
-// is the plain one. After that they are saved to a rescue file, beside the
-// file or else in the temporary folder, and the error says the file was
-// damaged and where its old contents are; when neither takes them, it says
-// they are lost.
-TEST_F(InPlaceFaults, OldBytesThatCannotBePutBackAreRescued) {
-    enum Outcome { kPutBack, kBeside, kInTemp, kLost };
+// The old text is kept in a backup before the file is written over: beside
+// it, or where the folder takes none, in the temporary folder; where neither
+// takes it, nothing is written. Then the new bytes partly written, the disk
+// full, and putting the old bytes back failing a number of times. As long as
+// they go back, the error is the plain one and the backup goes. After that,
+// the error says the file was damaged and names the backup.
+// Calls on both folders count: pwrite 1 writes the backup.
+TEST_F(InPlaceFaults, TheOldTextIsBackedUpFirstAndNamedWhenItCannotGoBack) {
+    enum Outcome { kPutBack, kBeside, kInTemp, kUntouched };
     const struct {
         const char* name;
         const char* faults;
         Outcome outcome;
     } rows[] = {
-        {"put back at once", "pwrite:1:short,pwrite:2:ENOSPC", kPutBack},
+        {"put back at once", "pwrite:2:short,pwrite:3:ENOSPC", kPutBack},
         {"put back once the file system has committed",
-         "pwrite:1:short,pwrite:2:ENOSPC:2,syncfs:1:EINTR", kPutBack},
-        {"rescued beside the file", "pwrite:1:short,pwrite:2:ENOSPC:3", kBeside},
-        {"rescued in the temporary folder", "pwrite:1:short,pwrite:2:ENOSPC:4", kInTemp},
-        {"rescued nowhere", "pwrite:1:short,pwrite:2:ENOSPC:0", kLost},
+         "pwrite:2:short,pwrite:3:ENOSPC:2,syncfs:1:EINTR", kPutBack},
+        {"damaged, the backup beside the file", "pwrite:2:short,pwrite:3:ENOSPC:3", kBeside},
+        {"damaged, the backup in the temporary folder",
+         "openat_tmpfile:1:ENOSPC,pwrite:2:short,pwrite:3:ENOSPC:3", kInTemp},
+        {"no backup could be made", "openat_tmpfile:1:ENOSPC:2", kUntouched},
     };
     const QString text(40000, QLatin1Char('n'));
     const QString failure = noSpace(target_);
-    const QRegularExpression rescued(QRegularExpression::anchoredPattern(
+    const QRegularExpression damaged(QRegularExpression::anchoredPattern(
         QRegularExpression::escape(failure) + u8("\\. The file was left damaged; its old contents "
                                                  "were saved as \"(.*)/(talk\\.txt\\.vorlix-"
-                                                 "rescue-[0-9a-f]{8})\"\\.")));
+                                                 "backup-[0-9a-f]{8})\"\\.")));
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         ASSERT_TRUE(writeFile(target_, old_));
@@ -259,43 +261,43 @@ TEST_F(InPlaceFaults, OldBytesThatCannotBePutBackAreRescued) {
 
         const QString said =
             save(text, {u8(row.faults), dir_.path(), dir_.filePath(u8("faults.log"))});
-        const QRegularExpressionMatch match = rescued.match(said);
+        const QRegularExpressionMatch match = damaged.match(said);
         switch (row.outcome) {
             case kPutBack:
                 EXPECT_EQ(said, failure);
                 EXPECT_TRUE(contentOf(target_) == old_);
                 EXPECT_TRUE(contentOf(second_) == old_);
+                EXPECT_EQ(entriesOf(files_), entries);
                 break;
             case kBeside:
             case kInTemp: {
                 ASSERT_TRUE(match.hasMatch()) << said.toStdString();
                 const QString folder = row.outcome == kBeside ? files_ : temp_;
                 EXPECT_EQ(match.captured(1), folder);
-                const QString rescue = folder + u8("/") + match.captured(2);
-                EXPECT_TRUE(contentOf(rescue) == old_);
+                const QString backup = folder + u8("/") + match.captured(2);
+                EXPECT_TRUE(contentOf(backup) == old_);
+                EXPECT_FALSE(contentOf(target_) == old_) << "the fault left the file whole";
                 struct stat st {};
-                EXPECT_EQ(::stat(encoded(rescue).constData(), &st), 0);
+                EXPECT_EQ(::stat(encoded(backup).constData(), &st), 0);
                 EXPECT_EQ(st.st_mode & 07777, 0600u);
                 EXPECT_EQ(entriesOf(files_), row.outcome == kBeside
                                                  ? QStringList(entries) << match.captured(2)
                                                  : entries);
-                EXPECT_TRUE(QFile::remove(rescue));
+                EXPECT_TRUE(QFile::remove(backup));
                 break;
             }
-            case kLost:
-                EXPECT_EQ(said,
-                          failure +
-                              u8(". The file was left damaged, and its old contents are lost: "
-                                 "no copy could be saved beside it or in \"") +
-                              temp_ + u8("\"."));
+            case kUntouched:
+                EXPECT_EQ(said, failure +
+                                    u8(". It was left as it was: its old contents could not be "
+                                       "saved first, beside it or in \"") +
+                                    temp_ + u8("\"."));
+                EXPECT_TRUE(contentOf(target_) == old_);
                 EXPECT_EQ(entriesOf(files_), entries);
                 break;
         }
         EXPECT_EQ(entriesOf(temp_), QStringList());
-        EXPECT_TRUE(log().contains(u8("pwrite 2 No space left on device"))) << log().toStdString();
-        if (QByteArray(row.faults).contains("syncfs")) {
-            EXPECT_TRUE(log().contains(u8("syncfs 1"))) << log().toStdString();
-        }
+        QString lastFault = u8(row.faults).section(u8(","), -1).section(u8(":"), 0, 1);
+        EXPECT_TRUE(log().contains(lastFault.replace(u8(":"), u8(" ")))) << log().toStdString();
     }
 }
 

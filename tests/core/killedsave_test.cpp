@@ -113,13 +113,14 @@ TEST(KilledSave, AtEachStepTheNameHoldsNothingOrAWholeText) {
          false, false, "renameat2:1:EINVAL,unlinkat:1:kill", AtName::New, Beside::Whole},
         {"its own file, while writing", true, true, "pwrite:1:short,pwrite:2:kill", AtName::Old,
          Beside::Nothing},
-        {"its own file, before the flush", true, true, "close:1:kill", AtName::Old,
+        // close 1 lets go of the old file, opened to read its attributes.
+        {"its own file, before the flush", true, true, "close:2:kill", AtName::Old,
          Beside::Nothing},
         {"its own file, before the temporary name", true, true, "linkat:1:kill", AtName::Old,
          Beside::Nothing},
         {"its own file, between the temporary name and the rename", true, true, "renameat:1:kill",
          AtName::Old, Beside::Whole},
-        {"its own file, before the close", true, true, "close:2:kill", AtName::New,
+        {"its own file, before the close", true, true, "close:3:kill", AtName::New,
          Beside::Nothing},
         {"its own file, before the folder's sync", true, true, "fsync:2:kill", AtName::New,
          Beside::Nothing},
@@ -127,7 +128,7 @@ TEST(KilledSave, AtEachStepTheNameHoldsNothingOrAWholeText) {
          "pwrite:1:short,pwrite:2:kill", AtName::Old, Beside::Part},
         {"its own file without unnamed files, before the rename", true, false, "renameat:1:kill",
          AtName::Old, Beside::Whole},
-        {"its own file without unnamed files, before the close", true, false, "close:2:kill",
+        {"its own file without unnamed files, before the close", true, false, "close:3:kill",
          AtName::New, Beside::Nothing},
     };
     QTemporaryDir dir;

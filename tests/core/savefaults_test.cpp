@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "faultutil.h"
@@ -45,6 +46,11 @@ bool met(const QByteArray& log, const QString& fault) {
 }  // namespace
 
 TEST(SaveFaults, AnInterruptedCallIsTriedAgainAndALateFailureLeavesNoName) {
+    const char* const kNotSynced =
+        "\\. The file holds the new text, but its folder could not be synced, so a power cut "
+        "may undo the save\\.";
+    const char* const kTemporaryLeft =
+        "\\. Its temporary file \"[^\"]*/\\.vorlix-[0-9a-f]+\\.tmp\" could not be removed\\.";
     struct Case {
         const char* name;
         Target target;
@@ -53,6 +59,10 @@ TEST(SaveFaults, AnInterruptedCallIsTriedAgainAndALateFailureLeavesNoName) {
         const char* what = nullptr;  // nullptr: the Save succeeds
         const char* reason = nullptr;
         AtName at = AtName::New;  // what the name holds after a failure
+        // What the message says beyond the reason, as a pattern, where the
+        // failure left more than the message's first part tells.
+        const char* more = "";
+        bool temporaryLeft = false;  // a temporary file stays beside the name
     };
     const Case cases[] = {
         {"every close interrupted, its own file", Target::OwnFile, true, "close:1:EINTR:0"},
@@ -71,7 +81,8 @@ TEST(SaveFaults, AnInterruptedCallIsTriedAgainAndALateFailureLeavesNoName) {
          "renameat2:1:EINVAL,linkat:1:EPERM"},
         // The file was synced and flushed before it took the name.
         {"the close after the link fails", Target::FreeName, true, "close:2:EIO"},
-        {"the close after the rename fails", Target::OwnFile, true, "close:2:EIO"},
+        // close 1 lets go of the old file, opened to read its attributes.
+        {"the close after the rename fails", Target::OwnFile, true, "close:3:EIO"},
 
         {"fstat and then the write fail", Target::FreeName, true, "pwrite:1:EIO,fstat:1:EIO",
          "create", "Input/output error", AtName::Nothing},
@@ -91,12 +102,24 @@ TEST(SaveFaults, AnInterruptedCallIsTriedAgainAndALateFailureLeavesNoName) {
          "renameat2:1:EINVAL,unlinkat:1:EIO", "write", "Input/output error", AtName::Nothing},
         {"the name was taken meanwhile, no no-replace rename", Target::FreeName, false,
          "renameat2:1:EINVAL,linkat:1:EEXIST", "create", "File exists", AtName::Nothing},
-        {"the flush fails, its own file", Target::OwnFile, true, "close:1:EIO", "write",
+        {"the flush fails, its own file", Target::OwnFile, true, "close:2:EIO", "write",
          "Input/output error", AtName::Old},
         {"the rename fails", Target::OwnFile, true, "renameat:1:EIO", "write", "Input/output error",
          AtName::Old},
         {"the folder's sync fails, its own file", Target::OwnFile, true, "fsync:2:EIO", "write",
-         "Input/output error", AtName::New},
+         "Input/output error", AtName::New, kNotSynced},
+
+        // Two faults at once: the message tells what is left.
+        {"the folder's sync and taking the name back fail", Target::FreeName, true,
+         "fsync:2:EIO,unlinkat:1:EIO", "write", "Input/output error", AtName::New, kNotSynced},
+        {"the rename and removing the temporary name fail", Target::OwnFile, false,
+         "renameat:1:EIO,unlinkat:1:EIO", "write", "Input/output error", AtName::Old,
+         kTemporaryLeft, true},
+        {"the write and removing the temporary name fail", Target::FreeName, false,
+         "pwrite:1:EIO,unlinkat:1:EIO", "write", "Input/output error", AtName::Nothing,
+         kTemporaryLeft, true},
+        {"every temporary name is taken", Target::FreeName, false, "openat:1:EEXIST:0", "create",
+         "File exists", AtName::Nothing},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -122,20 +145,29 @@ TEST(SaveFaults, AnInterruptedCallIsTriedAgainAndALateFailureLeavesNoName) {
         if (!c.what) {
             EXPECT_EQ(failed, QString());
         } else {
-            EXPECT_EQ(said, cannot(c.what, target, c.reason));
+            const QRegularExpression message(QRegularExpression::anchoredPattern(
+                QRegularExpression::escape(cannot(c.what, target, c.reason)) + u8(c.more)));
+            EXPECT_TRUE(message.match(said).hasMatch()) << said.toStdString();
+        }
+        QStringList left = entriesOf(folder);
+        if (c.temporaryLeft) {
+            const QStringList temporary = left.filter(QRegularExpression(u8("^\\.vorlix-")));
+            ASSERT_EQ(temporary.size(), 1) << left.join(u8(", ")).toStdString();
+            EXPECT_TRUE(said.contains(folder + u8("/") + temporary[0] + u8("\"")));
+            left.removeAll(temporary[0]);
         }
         switch (at) {
             case AtName::Nothing:
                 EXPECT_FALSE(QFile::exists(target));
-                EXPECT_EQ(entriesOf(folder), QStringList());
+                EXPECT_EQ(left, QStringList());
                 break;
             case AtName::Old:
                 EXPECT_EQ(contentOf(target), kOld);
-                EXPECT_EQ(entriesOf(folder), QStringList{name});
+                EXPECT_EQ(left, QStringList{name});
                 break;
             case AtName::New:
                 EXPECT_EQ(contentOf(target), whole);
-                EXPECT_EQ(entriesOf(folder), QStringList{name});
+                EXPECT_EQ(left, QStringList{name});
                 break;
         }
     }

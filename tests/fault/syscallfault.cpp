@@ -33,7 +33,9 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/types.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <string>
@@ -59,12 +61,24 @@ enum Call {
     kFstat,
     kFstatat,
     kSyncfs,
+    kFaccessat,
+    kFchmod,
+    kFchown,
+    kFstatvfs,
+    kFlistxattr,
+    kFgetxattr,
+    kFsetxattr,
+    kFremovexattr,
+    kListxattr,
+    kGetxattr,
     kCallCount
 };
 const char* const kNames[kCallCount] = {
     "open",   "openat",   "openat_tmpfile", "close",     "fsync",    "fdatasync",
     "pwrite", "write",    "read",           "ftruncate", "renameat", "renameat2",
-    "linkat", "unlinkat", "fstat",          "fstatat",   "syncfs"};
+    "linkat", "unlinkat", "fstat",          "fstatat",   "syncfs",   "faccessat",
+    "fchmod", "fchown",   "fstatvfs",       "flistxattr", "fgetxattr", "fsetxattr",
+    "fremovexattr", "listxattr", "getxattr"};
 
 // What a due fault does, besides failing with an errno.
 constexpr int kShort = -1;
@@ -166,6 +180,13 @@ std::string atPath(int dir, const char* name) {
         return std::string(getcwd(cwd, sizeof cwd) ? cwd : "") + "/" + name;
     }
     return fdPath(dir) + "/" + name;
+}
+
+// A path, or where it is /proc/self/fd/N, the file open at N.
+std::string fdOrPath(const char* path) {
+    const char prefix[] = "/proc/self/fd/";
+    if (strncmp(path, prefix, sizeof prefix - 1) == 0) return fdPath(atoi(path + sizeof prefix - 1));
+    return atPath(AT_FDCWD, path);
 }
 
 // The fault for this call, if one is due: 0 for none, kShort for a short
@@ -367,6 +388,72 @@ int unlinkat(int dir, const char* path, int flags) {
     REAL(int, unlinkat, int, const char*, int);
     FAIL_IF_DUE(kUnlinkat, atPath(dir, path));
     return real(dir, path, flags);
+}
+
+int faccessat(int dir, const char* path, int mode, int flags) {
+    REAL(int, faccessat, int, const char*, int, int);
+    FAIL_IF_DUE(kFaccessat, atPath(dir, path));
+    return real(dir, path, mode, flags);
+}
+
+int fchmod(int fd, mode_t mode) {
+    REAL(int, fchmod, int, mode_t);
+    FAIL_ON_FD(kFchmod, fd);
+    return real(fd, mode);
+}
+
+int fchown(int fd, uid_t uid, gid_t gid) {
+    REAL(int, fchown, int, uid_t, gid_t);
+    FAIL_ON_FD(kFchown, fd);
+    return real(fd, uid, gid);
+}
+
+int fstatvfs(int fd, struct statvfs* fs) {
+    REAL(int, fstatvfs, int, struct statvfs*);
+    FAIL_ON_FD(kFstatvfs, fd);
+    return real(fd, fs);
+}
+
+int fstatvfs64(int fd, struct statvfs64* fs) {
+    return fstatvfs(fd, reinterpret_cast<struct statvfs*>(fs));
+}
+
+ssize_t flistxattr(int fd, char* list, size_t size) {
+    REAL(ssize_t, flistxattr, int, char*, size_t);
+    FAIL_ON_FD(kFlistxattr, fd);
+    return real(fd, list, size);
+}
+
+ssize_t fgetxattr(int fd, const char* name, void* value, size_t size) {
+    REAL(ssize_t, fgetxattr, int, const char*, void*, size_t);
+    FAIL_ON_FD(kFgetxattr, fd);
+    return real(fd, name, value, size);
+}
+
+int fsetxattr(int fd, const char* name, const void* value, size_t size, int flags) {
+    REAL(int, fsetxattr, int, const char*, const void*, size_t, int);
+    FAIL_ON_FD(kFsetxattr, fd);
+    return real(fd, name, value, size, flags);
+}
+
+int fremovexattr(int fd, const char* name) {
+    REAL(int, fremovexattr, int, const char*);
+    FAIL_ON_FD(kFremovexattr, fd);
+    return real(fd, name);
+}
+
+// By path, as the writer reads the old file's through /proc/self/fd/N: the
+// file named is the one the link leads to.
+ssize_t listxattr(const char* path, char* list, size_t size) {
+    REAL(ssize_t, listxattr, const char*, char*, size_t);
+    FAIL_IF_DUE(kListxattr, fdOrPath(path));
+    return real(path, list, size);
+}
+
+ssize_t getxattr(const char* path, const char* name, void* value, size_t size) {
+    REAL(ssize_t, getxattr, const char*, const char*, void*, size_t);
+    FAIL_IF_DUE(kGetxattr, fdOrPath(path));
+    return real(path, name, value, size);
 }
 
 }  // extern "C"
