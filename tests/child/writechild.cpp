@@ -5,6 +5,9 @@
 //     vorlix_write_child --read PATH        reads and prints the lines
 //     vorlix_write_child --open PATH        renames it to its "_original.txt"
 //                                           name, then reads and prints it
+//     vorlix_write_child --open-and-save PATH TEXT
+//                                           renames it so, then saves one line
+//                                           where it stood
 // With --megabytes it first makes the text, prints "ready" and waits for a
 // byte on its input: a test that kills it then knows that the writing has
 // begun. On failure it prints the error's message and exits with 1.
@@ -15,6 +18,7 @@
 
 #include "childtext.h"
 #include "filereplace.h"
+#include "formerfile.h"
 #include "originalname.h"
 #include "platformfile.h"
 #include "transcriptfile.h"
@@ -24,15 +28,27 @@ int main(int argc, char** argv) {
     const bool megabytes = argc == 4 && std::strcmp(argv[1], "--megabytes") == 0;
     const bool read = argc == 3 && std::strcmp(argv[1], "--read") == 0;
     const bool open = argc == 3 && std::strcmp(argv[1], "--open") == 0;
-    if (argc != 3 && !megabytes) {
+    const bool openAndSave = argc == 4 && std::strcmp(argv[1], "--open-and-save") == 0;
+    if (argc != 3 && !megabytes && !openAndSave) {
         std::fputs(
             "usage: vorlix_write_child PATH TEXT | --megabytes N PATH | --read PATH | "
-            "--open PATH\n",
+            "--open PATH | --open-and-save PATH TEXT\n",
             stderr);
         return 2;
     }
     try {
-        if (read || open) {
+        if (openAndSave) {
+            const QString path = QString::fromLocal8Bit(argv[2]);
+            const QString renamed = vorlix::originalPath(path);
+            if (!vorlix::renameNoReplace(path, renamed)) {
+                std::fputs("Error in renaming the input text-file", stdout);
+                return 1;
+            }
+            const vorlix::FormerFile former = vorlix::formerFileOf(path, renamed);
+            vorlix::writeTranscript(
+                path, vorlix::encodeTranscript(QStringList{QString::fromLocal8Bit(argv[3])}),
+                &former);
+        } else if (read || open) {
             QString path = QString::fromLocal8Bit(argv[2]);
             if (open) {
                 const QString renamed = vorlix::originalPath(path);

@@ -152,6 +152,108 @@ TEST(KilledSave, AtEachStepTheNameHoldsNothingOrAWholeText) {
 
 namespace {
 
+// What a killed Save of a file written in place may leave beside it, apart
+// from its second name.
+enum class InPlaceBeside {
+    Nothing,
+    Backup,        // "<name>.vorlix-backup-<hex>", holding the old text whole
+    OldTemporary,  // ".vorlix-<hex>.tmp", holding the old text or its start
+};
+
+void expectLeftInPlace(const QString& folder, const QString& name, const QByteArray& whole,
+                       AtName at, InPlaceBeside beside) {
+    const QString target = folder + u8("/") + name;
+    const QByteArray got = contentOf(target);
+    EXPECT_TRUE(contentOf(folder + u8("/second.txt")) == got) << "the two names part";
+    if (at == AtName::Old) {
+        EXPECT_EQ(got, kOld);
+    } else if (at == AtName::New) {
+        EXPECT_TRUE(got == whole) << "the name holds " << got.toStdString();
+    } else {
+        // Torn: only the backup holds the old text now.
+        EXPECT_TRUE(got != kOld && got != whole) << "the file is whole: " << got.toStdString();
+    }
+    QStringList others = entriesOf(folder);
+    others.removeAll(name);
+    others.removeAll(u8("second.txt"));
+    if (beside == InPlaceBeside::Nothing) {
+        EXPECT_EQ(others, QStringList());
+        return;
+    }
+    ASSERT_EQ(others.size(), 1) << others.join(u8(", ")).toStdString();
+    const QString pattern = beside == InPlaceBeside::Backup
+                                ? u8("^") + QRegularExpression::escape(name) +
+                                      u8("\\.vorlix-backup-[0-9a-f]{8}$")
+                                : u8("^\\.vorlix-[0-9a-f]+\\.tmp$");
+    EXPECT_TRUE(QRegularExpression(pattern).match(others[0]).hasMatch()) << others[0].toStdString();
+    const QByteArray kept = contentOf(folder + u8("/") + others[0]);
+    if (beside == InPlaceBeside::Backup) {
+        EXPECT_EQ(kept, kOld);
+    } else {
+        EXPECT_TRUE(kOld.startsWith(kept)) << kept.toStdString();
+    }
+}
+
+}  // namespace
+
+// A file with a second name is written in place. Its old text goes to a
+// backup first, and the backup goes once the new text is stored: the child
+// killed right before the call named, at every step, leaves the old text
+// whole in the file or in the backup.
+TEST(KilledSave, InPlaceTheOldTextIsWholeInTheFileOrItsBackup) {
+    enum { kTorn = 3 };
+    struct Case {
+        const char* name;
+        bool unnamedFiles;
+        const char* faults;
+        int at;  // an AtName, or kTorn
+        InPlaceBeside beside;
+    };
+    // pwrite 1 writes the backup; the new text is shorter than the old, so
+    // nothing is written beyond the old end.
+    const Case cases[] = {
+        {"while the backup is made", true, "pwrite:1:kill", int(AtName::Old),
+         InPlaceBeside::Nothing},
+        {"before the backup takes its name", true, "linkat:1:kill", int(AtName::Old),
+         InPlaceBeside::Nothing},
+        {"before the file is written", true, "pwrite:2:kill", int(AtName::Old),
+         InPlaceBeside::Backup},
+        {"while the file is written", true, "pwrite:2:short,pwrite:3:kill", kTorn,
+         InPlaceBeside::Backup},
+        {"before the old tail is cut off", true, "ftruncate:1:kill", kTorn,
+         InPlaceBeside::Backup},
+        {"before the backup goes", true, "unlinkat:1:kill", int(AtName::New),
+         InPlaceBeside::Backup},
+        {"before the file is closed", true, "close:4:kill", int(AtName::New),
+         InPlaceBeside::Nothing},
+        {"without unnamed files, while the backup is written", false,
+         "pwrite:1:short,pwrite:2:kill", int(AtName::Old), InPlaceBeside::OldTemporary},
+        {"without unnamed files, before the backup takes its name", false, "renameat2:1:kill",
+         int(AtName::Old), InPlaceBeside::OldTemporary},
+        {"without unnamed files, while the file is written", false,
+         "pwrite:2:short,pwrite:3:kill", kTorn, InPlaceBeside::Backup},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray whole = encodeTranscript({kText});
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto run = syscallfaults::prepareWriteRun(dir, ++index, true, kOld, true);
+        ASSERT_FALSE(run.folder.isEmpty());
+        syscallfaults::run(
+            {QStringLiteral(VORLIX_WRITE_CHILD), run.target, kText},
+            {syscallfaults::withUnnamedFiles(c.faults, c.unnamedFiles), run.folder, run.log});
+        if (!contentOf(run.log).contains(" kill\n")) {
+            ADD_FAILURE() << "the child was not killed";
+            continue;
+        }
+        expectLeftInPlace(run.folder, run.name, whole, AtName(c.at), c.beside);
+    }
+}
+
+namespace {
+
 // The child that writes a long transcript to target, started and stopped
 // before it writes: go() lets it write.
 class LongSave {

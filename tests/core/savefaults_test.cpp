@@ -8,6 +8,8 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -17,6 +19,7 @@
 
 #include "faultutil.h"
 #include "filereplace.h"
+#include "realfs.h"
 #include "fusemount.h"
 #include "syscallfaults.h"
 #include "testutil.h"
@@ -204,4 +207,88 @@ TEST(SaveFaults, AMountWithoutUnnamedFilesOrLinks) {
     EXPECT_EQ(errorOf([&] { replaceFileContents(own, bytes); }), QString());
     EXPECT_EQ(contentOf(own), bytes);
     EXPECT_EQ(entriesOf(backing), QStringList({u8("new.txt"), u8("talk.txt")}));
+}
+
+namespace {
+
+ino_t inodeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+}  // namespace
+
+// The calls that make a new file stand in for the user's own, interrupted by
+// a signal: each is asked again, and the file is still replaced by a rename
+// (a new inode), not quietly written in place. The old file's attributes
+// are read through /proc/self/fd, by getxattr and listxattr.
+TEST(SaveFaults, AnInterruptedCallKeepsTheRenameWay) {
+    const char* const faults[] = {
+        "faccessat:1:EINTR:2", "fchmod:1:EINTR:2",    "flistxattr:1:EINTR:2",
+        "listxattr:1:EINTR:2", "getxattr:1:EINTR:2",  "fsetxattr:1:EINTR:2",
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray whole = encodeTranscript({kText});
+    int index = 0;
+    for (const char* fault : faults) {
+        SCOPED_TRACE(fault);
+        const auto run = syscallfaults::prepareWriteRun(dir, ++index, true, kOld);
+        ASSERT_FALSE(run.folder.isEmpty());
+        // A user attribute, so that there is one to read and to set.
+        if (::setxattr(QFile::encodeName(run.target).constData(), "user.note", "x", 1, 0) != 0)
+            GTEST_SKIP() << "no user attributes here: " << ::strerror(errno);
+        const ino_t before = inodeOf(run.target);
+        QString said;
+        EXPECT_EQ(syscallfaults::run({QStringLiteral(VORLIX_WRITE_CHILD), run.target, kText},
+                                     {u8(fault), run.folder, run.log}, &said),
+                  QString())
+            << said.toStdString();
+        EXPECT_TRUE(met(contentOf(run.log), u8(fault))) << contentOf(run.log).toStdString();
+        EXPECT_EQ(contentOf(run.target), whole);
+        EXPECT_NE(inodeOf(run.target), before) << "written in place";
+        EXPECT_EQ(entriesOf(run.folder), QStringList{run.name});
+    }
+}
+
+// The free space is asked before a file is written in place; asked by a call
+// that a signal interrupts, it is asked again, and a file system without the
+// room refuses the Save before the file is touched.
+TEST(SaveFaults, AnInterruptedRoomCheckIsAskedAgain) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString fs = dir.filePath(u8("fs"));
+    ASSERT_TRUE(QDir().mkpath(fs));
+    realfs::Mounts mounts;
+    if (const QString e = mounts.tmpfs(fs, u8("256k")); !e.isEmpty())
+        GTEST_SKIP() << "cannot mount a small file system: " << e.toStdString();
+    const QString target = fs + u8("/talk.txt");
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(kOld) == kOld.size());
+    }
+    ASSERT_EQ(::link(QFile::encodeName(target).constData(),
+                     QFile::encodeName(fs + u8("/second.txt")).constData()),
+              0);
+    {
+        // Leaves less room than the new text takes.
+        QFile filler(fs + u8("/filler"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly) &&
+                    filler.write(QByteArray(200 * 1024, 'f')) == 200 * 1024);
+    }
+    struct stat was {};
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &was), 0);
+    const QString log = dir.filePath(u8("faults.log"));
+    // Every one of the three asks interrupted once: none may be skipped.
+    QString said;
+    syscallfaults::run({QStringLiteral(VORLIX_WRITE_CHILD), target, QString(120000, u'n')},
+                       {u8("fstatvfs:1:EINTR:3"), fs, log}, &said);
+    EXPECT_TRUE(contentOf(log).contains("fstatvfs 3")) << contentOf(log).toStdString();
+    EXPECT_EQ(said, cannot("write", target, "No space left on device"));
+    struct stat now {};
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &now), 0);
+    EXPECT_EQ(now.st_mtim.tv_nsec, was.st_mtim.tv_nsec) << "the file was written to";
+    EXPECT_EQ(contentOf(target), kOld);
+    EXPECT_EQ(entriesOf(fs), QStringList({u8("filler"), u8("second.txt"), u8("talk.txt")}));
 }

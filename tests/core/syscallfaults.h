@@ -3,6 +3,8 @@
 // says how faults are written): for faults a real device will not give on
 // demand, such as an interrupted call or an error from close.
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -38,9 +40,11 @@ struct WriteRun {
     QString log;  // beside the folder, so that the folder holds only what the run left
 };
 
-// Prepares run number index in dir; an empty folder when it cannot.
+// Prepares run number index in dir; an empty folder when it cannot. With
+// secondName, the user's own file has a second name, "second.txt", so that
+// it is written in place.
 inline WriteRun prepareWriteRun(const QTemporaryDir& dir, int index, bool ownFile,
-                                const QByteArray& old) {
+                                const QByteArray& old, bool secondName = false) {
     WriteRun run;
     run.folder = dir.filePath(QString::number(index));
     run.name = ownFile ? QStringLiteral("talk.txt") : QStringLiteral("new.txt");
@@ -50,6 +54,10 @@ inline WriteRun prepareWriteRun(const QTemporaryDir& dir, int index, bool ownFil
     if (ownFile) {
         QFile file(run.target);
         if (!file.open(QIODevice::WriteOnly) || file.write(old) != old.size()) return WriteRun();
+        if (secondName &&
+            ::link(QFile::encodeName(run.target).constData(),
+                   QFile::encodeName(run.folder + QStringLiteral("/second.txt")).constData()) != 0)
+            return WriteRun();
     }
     return run;
 }

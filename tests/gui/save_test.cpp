@@ -84,6 +84,24 @@ TEST_F(SaveTest, FirstSaveAfterOpenProposesTheInputsOwnNameAndKeepsTheOriginalBe
     EXPECT_EQ(window->laSaved->text(), u8("Saved as: ") + path(u8("talk.txt")));
 }
 
+// A private transcript stays private: the cleaned text that takes its place
+// is no easier to read than the transcript was, whatever the umask would
+// give a new file. Saved under another name, it gets what a new file gets.
+TEST_F(SaveTest, TheFirstSaveKeepsAPrivateTranscriptPrivate) {
+    const mode_t mask = ::umask(022);
+    const QString input = writeFile(u8("private.txt"), QByteArray("Hello\n"));
+    ASSERT_EQ(::chmod(QFile::encodeName(input).constData(), 0600), 0);
+    open(input);
+    check();
+    save(input);
+    save(path(u8("shared.txt")));
+    ::umask(mask);
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_EQ(QFileInfo(input).permissions(), QFile::ReadOwner | QFile::WriteOwner |
+                                                  QFile::ReadUser | QFile::WriteUser);
+    EXPECT_TRUE(QFileInfo(path(u8("shared.txt"))).permissions() & QFile::ReadOther);
+}
+
 TEST_F(SaveTest, SecondSaveProposesThePathSavedToAndFilterOneAgain) {
     ASSERT_TRUE(QDir(dir.path()).mkdir(u8("sub")));
     showChecked(u8("one"));
