@@ -76,8 +76,7 @@ std::optional<Attributes> attributesOfOld(const FilePlace& place, const struct s
     // O_PATH: the user's own file may be one that the user may not read.
     Fd at(openAt(place.dir.get(), place.name.constData(), O_PATH | O_NOFOLLOW));
     struct stat st;
-    if (!at.valid() || !statFd(at.get(), st) || st.st_dev != old.st_dev ||
-        st.st_ino != old.st_ino)
+    if (!at.valid() || !statFd(at.get(), st) || st.st_dev != old.st_dev || st.st_ino != old.st_ino)
         return std::nullopt;
     return attributesAt("/proc/self/fd/" + QByteArray::number(at.get()));
 }

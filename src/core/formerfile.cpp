@@ -60,12 +60,14 @@ void giveAccessOf(const FormerFile& former, int fd) {
     struct stat st;
     if (!statFd(fd, st)) return;
     mode_t mode = former.mode;
-    bool groupGiven = former.group && (st.st_gid == *former.group || changeGroup(fd, *former.group));
+    bool groupGiven =
+        former.group && (st.st_gid == *former.group || changeGroup(fd, *former.group));
     // The file may have an ACL from the folder's default: it goes when the
     // transcript had none, so that nobody the folder names gets in.
     bool aclGiven = former.aclKnown;
     if (aclGiven && former.acl)
-        aclGiven = setAttribute(fd, kAccessAcl, former.acl->constData(), size_t(former.acl->size()));
+        aclGiven =
+            setAttribute(fd, kAccessAcl, former.acl->constData(), size_t(former.acl->size()));
     else if (aclGiven)
         aclGiven = removeAttribute(fd, kAccessAcl) || errno == ENODATA || errno == ENOTSUP;
     // The group bits are the group's rights, or with an ACL the most that a

@@ -33,8 +33,8 @@
 
 #include <algorithm>
 
-#include "overwriteroom.h"
 #include "backupfile.h"
+#include "overwriteroom.h"
 
 namespace vorlix {
 
@@ -59,15 +59,18 @@ void writeInPlace(const FilePlace& place, const QByteArray& bytes) {
 
     QByteArray old;
     if (!readToEnd(fd.get(), st.st_size, old)) cannotWrite(place.path, errno);
-    if (!roomToOverwrite(fd.get(), st, bytes.size())) cannotWrite(place.path, ENOSPC);
+    const int dir = place.dir.get();
+    if (const int err = roomToOverwrite(fd.get(), dir, st, bytes.size()))
+        cannotWrite(place.path, err);
     // The backup goes beside the file only where the file system holds both
     // it and what the overwrite needs; else to the temporary folder, which is
     // on another file system as a rule. Asked again once it is made: a
-    // backup that went to the same file system after all is counted then.
-    Backup backup(place, old, roomToOverwrite(fd.get(), st, bytes.size(), old.size()));
-    if (!roomToOverwrite(fd.get(), st, bytes.size())) {
+    // backup that went to the same file system, or under the same quota,
+    // after all is counted then.
+    Backup backup(place, old, roomToOverwrite(fd.get(), dir, st, bytes.size(), old.size()) == 0);
+    if (const int err = roomToOverwrite(fd.get(), dir, st, bytes.size())) {
         backup.remove();
-        cannotWrite(place.path, ENOSPC);
+        cannotWrite(place.path, err);
     }
 
     // Puts back the first `changed` old bytes and the old length.

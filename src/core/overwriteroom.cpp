@@ -1,6 +1,7 @@
 #include "overwriteroom.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <sys/statvfs.h>
 
 #include <algorithm>
@@ -94,19 +95,47 @@ bool overwritesInPlace(int fd) {
     return false;
 }
 
-bool roomToOverwrite(int fd, const struct stat& st, qint64 size, qint64 alsoMade) {
+namespace {
+
+// 0 when bytes could be claimed in the folder open at dir, or the claim could
+// not be made at all; else ENOSPC or EDQUOT.
+int claimFails(int fd, int dir, unsigned long long bytes) {
+#if defined(O_TMPFILE)
+    Fd claim(openAt(dir, ".", O_WRONLY | O_TMPFILE, 0600));
+    if (!claim.valid()) return 0;
+    int rc;
+    do rc = ::fallocate(claim.get(), 0, 0, off_t(bytes));
+    while (rc != 0 && errno == EINTR);
+    const int err = rc == 0 ? 0 : errno;
+    claim.reset();
+    // What was claimed comes free once the file system commits.
+    if (rc == 0) syncFileSystem(fd);
+    return err == ENOSPC || err == EDQUOT ? err : 0;
+#else
+    (void)fd, (void)dir, (void)bytes;
+    return 0;
+#endif
+}
+
+}  // namespace
+
+int roomToOverwrite(int fd, int dir, const struct stat& st, qint64 size, qint64 alsoMade) {
     struct statvfs fs;
-    if (!statVfsFd(fd, fs) || fs.f_blocks == 0) return true;
-    const unsigned long long unit = fs.f_frsize ? fs.f_frsize : fs.f_bsize;
-    const unsigned long long free = (unsigned long long)fs.f_bavail * unit;
+    const bool figures = statVfsFd(fd, fs) && fs.f_blocks != 0;
+    const unsigned long long unit = figures ? (fs.f_frsize ? fs.f_frsize : fs.f_bsize) : 4096ULL;
     const auto blocks = [&](qint64 bytes) {
         return ((unsigned long long)bytes + unit - 1) / unit * unit;
     };
+    const unsigned long long free = figures ? (unsigned long long)fs.f_bavail * unit : 0;
     const unsigned long long made = blocks(alsoMade);
-    if (overwritesInPlace(fd))
-        return blocks(size) + made <= free + (unsigned long long)st.st_blocks * 512;
-    const unsigned long long wanted = blocks(size) + made;
-    return wanted + wanted / 64 + (1ULL << 20) <= free;
+    if (overwritesInPlace(fd)) {
+        if (!figures) return 0;
+        return blocks(size) + made <= free + (unsigned long long)st.st_blocks * 512 ? 0 : ENOSPC;
+    }
+    unsigned long long wanted = blocks(size) + made;
+    wanted += wanted / 64 + (1ULL << 20);
+    if (figures && wanted > free) return ENOSPC;
+    return claimFails(fd, dir, wanted);
 }
 
 }  // namespace vorlix

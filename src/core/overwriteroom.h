@@ -28,11 +28,20 @@ namespace vorlix {
 bool overwritesInPlace(int fd);
 
 // Whether size bytes may be written over the file open at fd, whose status
-// is st: the free space an unprivileged user may take covers what the write
-// needs, as above, and a new file of alsoMade bytes on top (a backup about
-// to be made beside it). True when the file system gives no figures
-// (fstatvfs fails, or it reports a size of 0, as a FUSE file system without
-// the call does): there is nothing to check against.
-bool roomToOverwrite(int fd, const struct stat& st, qint64 size, qint64 alsoMade = 0);
+// is st, in the folder open at dir: 0 when they may, else the error to refuse
+// with. The free space an unprivileged user may take must cover what the
+// write needs, as above, and a new file of alsoMade bytes on top (a backup
+// about to be made beside it); else ENOSPC. Where each block written needs a
+// fresh one, that much is then also claimed for a moment, by a file without
+// a name in dir that is given the room and let go again (and the file system
+// synced, so that the room comes free at once): free space figures do not
+// show a quota such as a btrfs qgroup limit, or what btrfs keeps for its
+// metadata, and the claim does. Its ENOSPC or EDQUOT is the answer then.
+// The figures count as room when the file system gives none (fstatvfs
+// fails, or it reports a size of 0, as a FUSE file system without the call
+// does), and the claim when it cannot be made at all (no unnamed files, no
+// fallocate, a folder that takes no file): there is nothing to check
+// against.
+int roomToOverwrite(int fd, int dir, const struct stat& st, qint64 size, qint64 alsoMade = 0);
 
 }  // namespace vorlix

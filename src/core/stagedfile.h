@@ -22,8 +22,7 @@ struct FormerFile;
 // cannot be kept (a temporary file that cannot be removed, a name that
 // cannot be taken back after its folder failed to sync), the message says
 // what was left.
-void createNew(const FilePlace& place, const QByteArray& bytes,
-               const FormerFile* former = nullptr);
+void createNew(const FilePlace& place, const QByteArray& bytes, const FormerFile* former = nullptr);
 
 // Makes a file holding bytes, private to the user (permission bits 0600),
 // in the folder open as folder.dir, at a name that freshName gives that is

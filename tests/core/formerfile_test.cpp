@@ -3,6 +3,8 @@
 // or fewer rights where the user may not give them, never more. Any other
 // new name gets what a created file gets.
 
+#include "formerfile.h"
+
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -18,7 +20,6 @@
 #include <vector>
 
 #include "faultutil.h"
-#include "formerfile.h"
 #include "originalname.h"
 #include "platformfile.h"
 #include "realfs.h"
@@ -171,7 +172,8 @@ TEST_F(FormerFileTest, TheTranscriptsNameGetsItsPermissionsGroupAndAcl) {
         ASSERT_TRUE(former);
         EXPECT_EQ(saveTo(path, u8("talk.txt"), *former), QString());
         EXPECT_EQ(lookOf(path), transcript);
-        EXPECT_EQ(contentOf(path), QByteArray("\xEF\xBB\xBF" "clean"));
+        EXPECT_EQ(contentOf(path), QByteArray("\xEF\xBB\xBF"
+                                              "clean"));
 
         EXPECT_EQ(saveTo(path, u8("other.txt"), *former), QString());
         struct stat st {};
@@ -244,5 +246,6 @@ TEST_F(FormerFileTest, AGroupTheUserMayNotGiveLeavesTheGroupOut) {
     EXPECT_EQ(st.st_uid, userId("nobody"));
     EXPECT_EQ(st.st_gid, groupId("nogroup"));
     EXPECT_EQ(st.st_mode & 07777, 0600u);
-    EXPECT_EQ(contentOf(path), QByteArray("\xEF\xBB\xBF" "clean"));
+    EXPECT_EQ(contentOf(path), QByteArray("\xEF\xBB\xBF"
+                                          "clean"));
 }

@@ -181,10 +181,10 @@ void expectLeftInPlace(const QString& folder, const QString& name, const QByteAr
         return;
     }
     ASSERT_EQ(others.size(), 1) << others.join(u8(", ")).toStdString();
-    const QString pattern = beside == InPlaceBeside::Backup
-                                ? u8("^") + QRegularExpression::escape(name) +
-                                      u8("\\.vorlix-backup-[0-9a-f]{8}$")
-                                : u8("^\\.vorlix-[0-9a-f]+\\.tmp$");
+    const QString pattern =
+        beside == InPlaceBeside::Backup
+            ? u8("^") + QRegularExpression::escape(name) + u8("\\.vorlix-backup-[0-9a-f]{8}$")
+            : u8("^\\.vorlix-[0-9a-f]+\\.tmp$");
     EXPECT_TRUE(QRegularExpression(pattern).match(others[0]).hasMatch()) << others[0].toStdString();
     const QByteArray kept = contentOf(folder + u8("/") + others[0]);
     if (beside == InPlaceBeside::Backup) {
@@ -220,8 +220,7 @@ TEST(KilledSave, InPlaceTheOldTextIsWholeInTheFileOrItsBackup) {
          InPlaceBeside::Backup},
         {"while the file is written", true, "pwrite:2:short,pwrite:3:kill", kTorn,
          InPlaceBeside::Backup},
-        {"before the old tail is cut off", true, "ftruncate:1:kill", kTorn,
-         InPlaceBeside::Backup},
+        {"before the old tail is cut off", true, "ftruncate:1:kill", kTorn, InPlaceBeside::Backup},
         {"before the backup goes", true, "unlinkat:1:kill", int(AtName::New),
          InPlaceBeside::Backup},
         {"before the file is closed", true, "close:4:kill", int(AtName::New),
@@ -230,8 +229,8 @@ TEST(KilledSave, InPlaceTheOldTextIsWholeInTheFileOrItsBackup) {
          "pwrite:1:short,pwrite:2:kill", int(AtName::Old), InPlaceBeside::OldTemporary},
         {"without unnamed files, before the backup takes its name", false, "renameat2:1:kill",
          int(AtName::Old), InPlaceBeside::OldTemporary},
-        {"without unnamed files, while the file is written", false,
-         "pwrite:2:short,pwrite:3:kill", kTorn, InPlaceBeside::Backup},
+        {"without unnamed files, while the file is written", false, "pwrite:2:short,pwrite:3:kill",
+         kTorn, InPlaceBeside::Backup},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

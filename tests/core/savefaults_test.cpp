@@ -19,8 +19,8 @@
 
 #include "faultutil.h"
 #include "filereplace.h"
-#include "realfs.h"
 #include "fusemount.h"
+#include "realfs.h"
 #include "syscallfaults.h"
 #include "testutil.h"
 #include "transcriptfile.h"
@@ -224,8 +224,8 @@ ino_t inodeOf(const QString& path) {
 // are read through /proc/self/fd, by getxattr and listxattr.
 TEST(SaveFaults, AnInterruptedCallKeepsTheRenameWay) {
     const char* const faults[] = {
-        "faccessat:1:EINTR:2", "fchmod:1:EINTR:2",    "flistxattr:1:EINTR:2",
-        "listxattr:1:EINTR:2", "getxattr:1:EINTR:2",  "fsetxattr:1:EINTR:2",
+        "faccessat:1:EINTR:2", "fchmod:1:EINTR:2",   "flistxattr:1:EINTR:2",
+        "listxattr:1:EINTR:2", "getxattr:1:EINTR:2", "fsetxattr:1:EINTR:2",
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -74,10 +74,10 @@ enum Call {
     kCallCount
 };
 const char* const kNames[kCallCount] = {
-    "open",   "openat",   "openat_tmpfile", "close",     "fsync",    "fdatasync",
-    "pwrite", "write",    "read",           "ftruncate", "renameat", "renameat2",
-    "linkat", "unlinkat", "fstat",          "fstatat",   "syncfs",   "faccessat",
-    "fchmod", "fchown",   "fstatvfs",       "flistxattr", "fgetxattr", "fsetxattr",
+    "open",         "openat",    "openat_tmpfile", "close",      "fsync",     "fdatasync",
+    "pwrite",       "write",     "read",           "ftruncate",  "renameat",  "renameat2",
+    "linkat",       "unlinkat",  "fstat",          "fstatat",    "syncfs",    "faccessat",
+    "fchmod",       "fchown",    "fstatvfs",       "flistxattr", "fgetxattr", "fsetxattr",
     "fremovexattr", "listxattr", "getxattr"};
 
 // What a due fault does, besides failing with an errno.
@@ -185,7 +185,8 @@ std::string atPath(int dir, const char* name) {
 // A path, or where it is /proc/self/fd/N, the file open at N.
 std::string fdOrPath(const char* path) {
     const char prefix[] = "/proc/self/fd/";
-    if (strncmp(path, prefix, sizeof prefix - 1) == 0) return fdPath(atoi(path + sizeof prefix - 1));
+    if (strncmp(path, prefix, sizeof prefix - 1) == 0)
+        return fdPath(atoi(path + sizeof prefix - 1));
     return atPath(AT_FDCWD, path);
 }
 

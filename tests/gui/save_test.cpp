@@ -97,8 +97,8 @@ TEST_F(SaveTest, TheFirstSaveKeepsAPrivateTranscriptPrivate) {
     save(path(u8("shared.txt")));
     ::umask(mask);
     EXPECT_TRUE(errors.isEmpty());
-    EXPECT_EQ(QFileInfo(input).permissions(), QFile::ReadOwner | QFile::WriteOwner |
-                                                  QFile::ReadUser | QFile::WriteUser);
+    EXPECT_EQ(QFileInfo(input).permissions(),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     EXPECT_TRUE(QFileInfo(path(u8("shared.txt"))).permissions() & QFile::ReadOther);
 }
 
