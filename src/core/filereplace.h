@@ -81,8 +81,9 @@
 //   needs a fresh one (btrfs and other file systems that copy on write, a
 //   file that shares its blocks with a reflinked copy or a snapshot, any
 //   file system not known to write in place), the whole new size and a
-//   margin must be free. Else "No space left on device" is raised and the
-//   file is untouched. The write itself is told in inplacewrite.cpp. Once
+//   margin must be free, and is claimed for a moment, so that a quota the
+//   free space figures do not show is met too. Else "No space left on
+//   device" (or "Disk quota exceeded") is raised and the file is untouched. The write itself is told in inplacewrite.cpp. Once
 //   the new bytes are synced the backup is removed. If writing, cutting,
 //   syncing or the close that reports a failed write fails, the old bytes
 //   that were written over and the old length are put back and synced
