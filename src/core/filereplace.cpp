@@ -1,25 +1,18 @@
 #include "filereplace.h"
 
-#include <QFile>
-
-#include "vorlixerror.h"
-
-#if defined(Q_OS_UNIX)
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFile>
+
 #include "fileplace.h"
 #include "inplacewrite.h"
 #include "stagedfile.h"
-#else
-#include <QSaveFile>
-#endif
+#include "vorlixerror.h"
 
 namespace vorlix {
-
-#if defined(Q_OS_UNIX)
 
 void replaceFileContents(const QString& path, const QByteArray& bytes) {
     FilePlace place;
@@ -43,35 +36,5 @@ void replaceFileContents(const QString& path, const QByteArray& bytes) {
     if (st.st_nlink == 1 && st.st_uid == ::geteuid() && replaceByRename(place, st, bytes)) return;
     writeInPlace(place, bytes);
 }
-
-#else
-
-namespace {
-
-[[noreturn]] void fail(const char* what, const QString& path, const QString& reason) {
-    throw VorlixError(QStringLiteral("%1 \"%2\": %3").arg(QLatin1String(what), path, reason));
-}
-
-}  // namespace
-
-void replaceFileContents(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    // Unbuffered, so that a full disk fails in write() and not silently in
-    // commit(), which could otherwise report success over an empty file.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        fail("Cannot create file", path, file.errorString());
-    for (qsizetype done = 0; done < bytes.size();) {
-        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
-        if (written <= 0) {
-            const QString reason = file.errorString();
-            file.cancelWriting();
-            fail("Cannot write file", path, reason);
-        }
-        done += written;
-    }
-    if (!file.commit()) fail("Cannot write file", path, file.errorString());
-}
-
-#endif
 
 }  // namespace vorlix

@@ -1,24 +1,20 @@
 #include "platformfile.h"
 
-#include <QFile>
-
-#if defined(Q_OS_LINUX)
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFile>
+
 #include "filedescriptor.h"
-#endif
 
 namespace vorlix {
 
 namespace {
 
 RenameFaults faults;
-
-#if defined(Q_OS_LINUX)
 
 int renameKeepingTarget(const char* from, const char* to) {
     if (faults.noReplaceRename != 0) {
@@ -47,8 +43,6 @@ bool hardLinkUnsupported(int error) {
     return error == EPERM || error == ENOSYS || error == EOPNOTSUPP;
 }
 
-#endif
-
 }  // namespace
 
 void setRenameFaultsForTesting(const RenameFaults& f) {
@@ -56,7 +50,6 @@ void setRenameFaultsForTesting(const RenameFaults& f) {
 }
 
 bool renameNoReplace(const QString& from, const QString& to) {
-#if defined(Q_OS_LINUX)
     const QByteArray src = QFile::encodeName(from);
     const QByteArray dst = QFile::encodeName(to);
     if (renameKeepingTarget(src.constData(), dst.constData()) == 0) return true;
@@ -74,11 +67,6 @@ bool renameNoReplace(const QString& from, const QString& to) {
     struct stat st {};
     if (statAt(AT_FDCWD, dst.constData(), st, AT_SYMLINK_NOFOLLOW) || errno != ENOENT) return false;
     return renameAt(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData());
-#else
-    // Qt's own rename refuses an existing target; on the other desktops it
-    // uses the platform's no-replace rename where there is one.
-    return QFile::rename(from, to);
-#endif
 }
 
 }  // namespace vorlix
