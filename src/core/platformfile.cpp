@@ -14,24 +14,6 @@ namespace vorlix {
 
 namespace {
 
-RenameFaults faults;
-
-int renameKeepingTarget(const char* from, const char* to) {
-    if (faults.noReplaceRename != 0) {
-        errno = faults.noReplaceRename;
-        return -1;
-    }
-    return renameAtNoReplace(AT_FDCWD, from, AT_FDCWD, to) ? 0 : -1;
-}
-
-int hardLink(const char* from, const char* to) {
-    if (faults.hardLink != 0) {
-        errno = faults.hardLink;
-        return -1;
-    }
-    return linkAt(AT_FDCWD, from, AT_FDCWD, to, 0) ? 0 : -1;
-}
-
 // The errors by which a file system says it lacks the call altogether, as
 // opposed to refusing this rename. EINVAL is how the kernel answers a rename
 // flag the file system does not know; EPERM is how it answers a hard link on
@@ -45,18 +27,14 @@ bool hardLinkUnsupported(int error) {
 
 }  // namespace
 
-void setRenameFaultsForTesting(const RenameFaults& f) {
-    faults = f;
-}
-
 bool renameNoReplace(const QString& from, const QString& to) {
     const QByteArray src = QFile::encodeName(from);
     const QByteArray dst = QFile::encodeName(to);
-    if (renameKeepingTarget(src.constData(), dst.constData()) == 0) return true;
+    if (renameAtNoReplace(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData())) return true;
     if (!noReplaceRenameUnsupported(errno)) return false;
     // The file system cannot refuse a replace in the rename itself: a hard
     // link refuses an existing name just as atomically.
-    if (hardLink(src.constData(), dst.constData()) == 0) {
+    if (linkAt(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData(), 0)) {
         if (unlinkAt(AT_FDCWD, src.constData())) return true;
         unlinkAt(AT_FDCWD, dst.constData());
         return false;

@@ -5,6 +5,9 @@
 //     vorlix_write_child --read PATH        reads and prints the lines
 //     vorlix_write_child --open PATH        renames it to its "_original.txt"
 //                                           name, then reads and prints it
+//     vorlix_write_child --rename PATH...   renames each to its "_original.txt"
+//                                           name as Open does, and prints a
+//                                           line for each: renamed or kept
 // With --megabytes it first makes the text, prints "ready" and waits for a
 // byte on its input: a test that kills it then knows that the writing has
 // begun. On failure it prints the error's message and exits with 1.
@@ -21,13 +24,21 @@
 #include "vorlixerror.h"
 
 int main(int argc, char** argv) {
+    if (argc >= 3 && std::strcmp(argv[1], "--rename") == 0) {
+        for (int i = 2; i < argc; ++i) {
+            const QString path = QString::fromLocal8Bit(argv[i]);
+            const bool renamed = vorlix::renameNoReplace(path, vorlix::originalPath(path));
+            std::puts(renamed ? "renamed" : "kept");
+        }
+        return 0;
+    }
     const bool megabytes = argc == 4 && std::strcmp(argv[1], "--megabytes") == 0;
     const bool read = argc == 3 && std::strcmp(argv[1], "--read") == 0;
     const bool open = argc == 3 && std::strcmp(argv[1], "--open") == 0;
     if (argc != 3 && !megabytes) {
         std::fputs(
             "usage: vorlix_write_child PATH TEXT | --megabytes N PATH | --read PATH | "
-            "--open PATH\n",
+            "--open PATH | --rename PATH...\n",
             stderr);
         return 2;
     }
