@@ -1,9 +1,9 @@
 // Real faults around Open and a Save after it: the chosen file gone before
 // the rename, a folder that refuses the rename, something that is not a
-// regular file, the input's folder gone before the Save. (Open on a file
-// system without the safe ways to rename runs in the writer child, with the
-// calls failed from outside: originalname_test.cpp.) The user keeps every file, is told what
-// failed, and the window goes on working.
+// regular file, the input's folder gone before the Save. The user keeps
+// every file, is told what failed, and the window goes on working. (Open on
+// a file system without the safe ways to rename runs in the writer child,
+// with the calls failed from outside: originalname_test.cpp.)
 
 #include <errno.h>
 #include <sys/stat.h>
