@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
 
 #include "filedescriptor.h"
 #include "filereplace.h"
@@ -117,40 +118,51 @@ qsizetype utf8Size(QStringView text) {
     return size;
 }
 
-// Writes text as UTF-8 at out and returns the end. A surrogate that is not
-// half of a pair becomes "?" (QString::toUtf8 does the same; the file used to
-// be written by it).
-char* appendUtf8(char* out, QStringView text) {
+// Writes text as UTF-8 at out and returns the end; nullptr, with what fitted
+// written, when the bytes would pass end. A surrogate that is not half of a
+// pair becomes "?" (QString::toUtf8 does the same; the file used to be
+// written by it).
+char* appendUtf8(char* out, const char* end, QStringView text) {
     const char16_t* p = text.utf16();
     const qsizetype n = text.size();
     qsizetype i = 0;
     while (i < n) {
-        if (i + 4 <= n && fourAscii(p + i)) {
+        if (i + 4 <= n && end - out >= 4 && fourAscii(p + i)) {
             for (int k = 0; k < 4; ++k) *out++ = char(p[i + k]);
             i += 4;
             continue;
         }
         const char32_t c = p[i++];
+        const qsizetype room = end - out;
         if (c < 0x80) {
+            if (room < 1) return nullptr;
             *out++ = char(c);
         } else if (c < 0x800) {
+            if (room < 2) return nullptr;
             *out++ = char(0xC0 | (c >> 6));
             *out++ = char(0x80 | (c & 0x3F));
         } else if (isHighSurrogate(char16_t(c)) && i < n && isLowSurrogate(p[i])) {
+            if (room < 4) return nullptr;
             const char32_t u = 0x10000 + ((c - 0xD800) << 10) + (p[i++] - 0xDC00);
             *out++ = char(0xF0 | (u >> 18));
             *out++ = char(0x80 | ((u >> 12) & 0x3F));
             *out++ = char(0x80 | ((u >> 6) & 0x3F));
             *out++ = char(0x80 | (u & 0x3F));
         } else if (isHighSurrogate(char16_t(c)) || isLowSurrogate(char16_t(c))) {
+            if (room < 1) return nullptr;
             *out++ = '?';
         } else {
+            if (room < 3) return nullptr;
             *out++ = char(0xE0 | (c >> 12));
             *out++ = char(0x80 | ((c >> 6) & 0x3F));
             *out++ = char(0x80 | (c & 0x3F));
         }
     }
     return out;
+}
+
+[[noreturn]] void linesChanged() {
+    throw std::logic_error("the lines to save changed while they were encoded");
 }
 
 }  // namespace
@@ -164,13 +176,23 @@ QByteArray encodeTranscript(const std::function<void(const LineVisitor&)>& eachL
     });
     QByteArray bytes(size, Qt::Uninitialized);
     char* out = std::copy(kBom.begin(), kBom.end(), bytes.data());
+    const char* const end = bytes.data() + bytes.size();
+    // The buffer was sized by the first pass. Should the second give other
+    // lines (a visitor over something that changed in between), every write
+    // is bounded by the buffer's end, and a text longer or shorter than
+    // reckoned is refused rather than saved cut off or with bytes never
+    // written.
     first = true;
     eachLine([&](QStringView line) {
-        if (!first) *out++ = '\n';
-        out = appendUtf8(out, line);
+        if (!first) {
+            if (out == end) linesChanged();
+            *out++ = '\n';
+        }
+        out = appendUtf8(out, end, line);
+        if (!out) linesChanged();
         first = false;
     });
-    Q_ASSERT(out == bytes.data() + bytes.size());
+    if (out != end) linesChanged();
     return bytes;
 }
 

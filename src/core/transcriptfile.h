@@ -52,7 +52,9 @@ QByteArray encodeJoinedTranscript(QStringView joined);
 
 // The same for lines handed over one at a time: eachLine(take) calls take
 // once for every line, in order. eachLine runs twice, to reckon the size and
-// then to encode, and must give the same lines both times.
+// then to encode, and must give the same lines both times; when the second
+// run gives bytes of another length it raises std::logic_error, having
+// written nothing outside the buffer it made.
 using LineVisitor = std::function<void(QStringView)>;
 QByteArray encodeTranscript(const std::function<void(const LineVisitor&)>& eachLine);
 

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <stdexcept>
 
 #include "faultutil.h"
 #include "readguard.h"
@@ -399,6 +400,51 @@ TEST(EncodeTranscript, ByteOrderMarkThenLinesJoinedByLf) {
         const std::string name = c.lines.join(u'|').toStdString();
         EXPECT_EQ(encodeTranscript(c.lines), c.bytes) << name;
         EXPECT_EQ(encodeJoinedTranscript(c.lines.join(u'\n')), c.bytes) << name;
+    }
+}
+
+// The line visitor runs twice: once to size the buffer, once to fill it. One
+// that gives lines of another length the second time is refused; it never
+// writes past the buffer (the sanitizer build would stop there) and never
+// leaves bytes of it unwritten. Other characters of the same byte length
+// are written as given: the check guards the buffer, not the lines.
+TEST(EncodeTranscript, AVisitorWhoseSecondPassDiffersIsRefused) {
+    struct Case {
+        const char* name;
+        QStringList first;
+        QStringList second;
+        bool refused;
+    };
+    const QString longLine(1000, u'a');
+    const Case cases[] = {
+        {"the same lines", texts({u8("abc"), u8("\u00e9")}), texts({u8("abc"), u8("\u00e9")}),
+         false},
+        {"same byte length, other characters", texts({u8("\u00e9")}), texts({u8("ab")}), false},
+        {"a longer line", texts({u8("abc")}), texts({u8("abcd")}), true},
+        {"a long line one longer", QStringList{longLine}, QStringList{longLine + u8("a")}, true},
+        {"a line more", texts({u8("abc")}), texts({u8("abc"), u8("d")}), true},
+        {"an empty line more", texts({u8("abc")}), texts({u8("abc"), u8("")}), true},
+        {"as many code units, more bytes", texts({u8("abc")}), texts({u8("ab\u20AC")}), true},
+        {"a pair in place of a lone surrogate", QStringList{units({u'a', 0xD83D})},
+         QStringList{units({u'a', 0xD83D, 0xDE00})}, true},
+        {"a shorter line", texts({u8("abcd")}), texts({u8("abc")}), true},
+        {"a line less", texts({u8("abc"), u8("d")}), texts({u8("abc")}), true},
+        {"no lines at all", texts({u8("abc")}), texts({}), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int pass = 0;
+        const auto encode = [&] {
+            return encodeTranscript([&](const LineVisitor& take) {
+                for (const QString& line : pass++ == 0 ? c.first : c.second) take(line);
+            });
+        };
+        if (c.refused) {
+            EXPECT_THROW(encode(), std::logic_error);
+        } else {
+            EXPECT_EQ(encode(), bytes("\xEF\xBB\xBF") + c.second.join(u'\n').toUtf8());
+        }
+        EXPECT_EQ(pass, 2);
     }
 }
 
