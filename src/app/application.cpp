@@ -3,11 +3,9 @@
 #include <QThreadPool>
 #include <cstdio>
 #include <exception>
-#include <new>
 
 #include "errorbox.h"
 #include "painterthreads.h"
-#include "vorlixerror.h"
 
 namespace vorlix {
 
@@ -26,12 +24,14 @@ void toStandardError(const QString& message) noexcept {
     }
 }
 
-void reportWhat(const char* what) noexcept {
+// The message is made here, where making it may run out of memory too;
+// then the exception's own text goes to standard error as it is.
+void reportException(const std::exception& e) noexcept {
     QString message;
     try {
-        message = QString::fromLocal8Bit(what);
+        message = errorMessage(e);
     } catch (...) {
-        std::fprintf(stderr, "%s\n", what);
+        std::fprintf(stderr, "%s\n", e.what());
         return;
     }
     Application::report(message);
@@ -45,12 +45,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const VorlixError& e) {
-        report(e.message());
-    } catch (const std::bad_alloc&) {
-        report(QStringLiteral("Out of memory"));
     } catch (const std::exception& e) {
-        reportWhat(e.what());
+        reportException(e);
     }
     return false;
 }

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <new>
+
+#include "vorlixerror.h"
 
 namespace vorlix {
 
@@ -19,6 +22,12 @@ void ErrorBox::show(QWidget* parent, const QString& message) {
     // A message names paths, which may read like markup: show it as spelt.
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+QString errorMessage(const std::exception& e) {
+    if (const auto* error = dynamic_cast<const VorlixError*>(&e)) return error->message();
+    if (dynamic_cast<const std::bad_alloc*>(&e)) return QStringLiteral("Out of memory");
+    return QString::fromLocal8Bit(e.what());
 }
 
 void ErrorBox::setPresenter(Presenter p) {

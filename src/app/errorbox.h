@@ -5,10 +5,8 @@
 // shown in a modal message box with its message, and the program goes on.
 
 #include <QString>
+#include <exception>
 #include <functional>
-#include <new>
-
-#include "vorlixerror.h"
 
 class QWidget;
 
@@ -23,16 +21,18 @@ public:
     static void setPresenter(Presenter presenter);
 };
 
+// The text the error dialog shows for an exception: a VorlixError's own
+// message, "Out of memory" for std::bad_alloc, else what() in the locale's
+// encoding. Raises std::bad_alloc when that last text cannot be made. Both
+// boundaries use it: runHandler() and the application object's notify().
+QString errorMessage(const std::exception& e);
+
 template <typename Body>
 void runHandler(QWidget* window, Body&& body) {
     try {
         body();
-    } catch (const VorlixError& e) {
-        ErrorBox::show(window, e.message());
-    } catch (const std::bad_alloc&) {
-        ErrorBox::show(window, QStringLiteral("Out of memory"));
     } catch (const std::exception& e) {
-        ErrorBox::show(window, QString::fromLocal8Bit(e.what()));
+        ErrorBox::show(window, errorMessage(e));
     }
 }
 
