@@ -21,10 +21,6 @@ namespace {
 
 const QByteArray kBom("\xEF\xBB\xBF", 3);
 
-[[noreturn]] void fail(const QString& what, const QString& path, const QString& reason) {
-    throw VorlixError(QStringLiteral("%1 \"%2\": %3").arg(what, path, reason));
-}
-
 }  // namespace
 
 LineList splitLines(QStringView text) {
@@ -62,18 +58,19 @@ LineList readTranscript(const QString& path) {
     // Look before opening: opening a device can act by itself (a watchdog
     // starts, a tape rewinds), and a FIFO or /dev/zero must never be read.
     struct stat st {};
-    if (!statAt(AT_FDCWD, name.constData(), st, 0)) fail(cannotOpen, path, qt_error_string(errno));
-    if (!S_ISREG(st.st_mode)) fail(cannotOpen, path, QStringLiteral("not a regular file"));
+    if (!statAt(AT_FDCWD, name.constData(), st, 0))
+        failOnFile(cannotOpen, path, qt_error_string(errno));
+    if (!S_ISREG(st.st_mode)) failOnFile(cannotOpen, path, QStringLiteral("not a regular file"));
     // The name may have been given to something else since: non-blocking, so
     // a FIFO put there cannot hold the open, and checked again on the
     // descriptor that is read.
     const Fd fd(openAt(AT_FDCWD, name.constData(), O_RDONLY | O_NONBLOCK));
-    if (!fd.valid()) fail(cannotOpen, path, qt_error_string(errno));
-    if (!statFd(fd.get(), st)) fail(cannotOpen, path, qt_error_string(errno));
-    if (!S_ISREG(st.st_mode)) fail(cannotOpen, path, QStringLiteral("not a regular file"));
+    if (!fd.valid()) failOnFile(cannotOpen, path, qt_error_string(errno));
+    if (!statFd(fd.get(), st)) failOnFile(cannotOpen, path, qt_error_string(errno));
+    if (!S_ISREG(st.st_mode)) failOnFile(cannotOpen, path, QStringLiteral("not a regular file"));
     QByteArray bytes;
     if (!readToEnd(fd.get(), st.st_size, bytes))
-        fail(QStringLiteral("Cannot read file"), path, qt_error_string(errno));
+        failOnFile(QStringLiteral("Cannot read file"), path, qt_error_string(errno));
     return decodeTranscript(bytes);
 }
 
