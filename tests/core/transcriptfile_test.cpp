@@ -1,6 +1,8 @@
 #include "transcriptfile.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -21,6 +23,7 @@
 
 #include "faultutil.h"
 #include "readguard.h"
+#include "realfs.h"
 #include "syscallfaults.h"
 #include "testutil.h"
 #include "vorlixerror.h"
@@ -51,6 +54,58 @@ protected:
     void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
     QString path(const char* name) const { return dir_.filePath(QString::fromUtf8(name)); }
     QTemporaryDir dir_;
+};
+
+// The writer child run by a user whom permission bits bind: nobody, through
+// setpriv, when the tests run as root (as CI does), else the user they run
+// as. The child is copied into folder, which is opened to that user: the
+// build tree need not be.
+class UnprivilegedChild {
+public:
+    explicit UnprivilegedChild(const QString& folder) : child_(folder + u8("/writechild")) {
+        if (::geteuid() == 0) {
+            const passwd* pw = ::getpwnam("nobody");
+            const group* gr = ::getgrnam("nogroup");
+            if (!pw || !gr) {
+                failed_ = u8("no user nobody or group nogroup");
+                return;
+            }
+            uid_ = pw->pw_uid;
+            gid_ = gr->gr_gid;
+            prefix_ = {u8("setpriv"), u8("--reuid=nobody"), u8("--regid=nogroup"),
+                       u8("--clear-groups")};
+        }
+        if (!QFile::copy(QStringLiteral(VORLIX_WRITE_CHILD), child_) || !own(child_, 0755) ||
+            ::chmod(QFile::encodeName(folder).constData(), 0755) != 0) {
+            failed_ = u8("cannot put the child where that user can run it");
+            return;
+        }
+        if (!prefix_.isEmpty()) {
+            if (const QString e = realfs::run(prefix_ + QStringList{u8("true")}); !e.isEmpty())
+                failed_ = u8("cannot run as nobody: ") + e;
+        }
+    }
+
+    // Why the child cannot run; empty when it can.
+    const QString& failed() const { return failed_; }
+
+    // Gives path to the child's user, with mode.
+    bool own(const QString& path, mode_t mode) const {
+        const QByteArray p = QFile::encodeName(path);
+        return ::chown(p.constData(), uid_, gid_) == 0 && ::chmod(p.constData(), mode) == 0;
+    }
+
+    // As realfs::run, with the child's arguments.
+    QString run(const QStringList& args, QString* said) const {
+        return realfs::run(prefix_ + QStringList{child_} + args, said);
+    }
+
+private:
+    QString child_;
+    QStringList prefix_;
+    uid_t uid_ = ::geteuid();
+    gid_t gid_ = ::getegid();
+    QString failed_;
 };
 
 }  // namespace
@@ -216,14 +271,16 @@ TEST_F(TranscriptFiles, AnInterruptedRenameIsTriedAgain) {
     }
 }
 
+// Run as a user whom the permission bits bind (root reads any file).
 TEST_F(TranscriptFiles, AnUnreadableFileNamesThePathAndTheReason) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads a file whatever its permission bits";
+    const UnprivilegedChild child(dir_.path());
+    if (!child.failed().isEmpty()) GTEST_SKIP() << child.failed().toStdString();
     const QString locked = path("locked.txt");
     writeFile(locked, "a");
-    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::Permissions()));
-    const QString message = errorOf([&] { readTranscript(locked); });
-    EXPECT_TRUE(message.contains(locked)) << message.toStdString();
-    EXPECT_TRUE(message.contains(QStringLiteral("Permission denied"))) << message.toStdString();
+    ASSERT_TRUE(child.own(locked, 0));
+    QString said;
+    EXPECT_NE(child.run({u8("--read"), locked}, &said), QString());
+    EXPECT_EQ(said, QStringLiteral("Cannot open file \"%1\": Permission denied").arg(locked));
 }
 
 namespace {
@@ -542,20 +599,22 @@ TEST_F(TranscriptFiles, AFailedWriteKeepsTheOldFileWhole) {
     EXPECT_EQ(entriesOf(dir_.path()), texts({u8("talk.txt")}));
 }
 
+// Run as a user whom the permission bits bind (root writes into any folder).
 TEST_F(TranscriptFiles, AFolderThatIsNotWritableTakesNoNewFileButItsFileIsWritten) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into a folder whatever its permission bits";
+    const UnprivilegedChild child(dir_.path());
+    if (!child.failed().isEmpty()) GTEST_SKIP() << child.failed().toStdString();
     const QString sub = path("sealed");
     ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("sealed")));
     const QString out = sub + QStringLiteral("/talk.txt");
     writeFile(out, "old");
-    ASSERT_TRUE(QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    ASSERT_TRUE(child.own(out, 0644));
+    ASSERT_TRUE(child.own(sub, 0500));
     const QString fresh = sub + QStringLiteral("/new.txt");
-    const QString message = errorOf([&] { writeTranscript(fresh, texts({u8("new")})); });
-    const QString inPlace = errorOf([&] { writeTranscript(out, texts({u8("new")})); });
-    QFile::setPermissions(sub,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QString message, inPlace;
+    EXPECT_NE(child.run({fresh, u8("new")}, &message), QString());
+    EXPECT_EQ(child.run({out, u8("new")}, &inPlace), QString()) << inPlace.toStdString();
+    ASSERT_TRUE(child.own(sub, 0700));
     EXPECT_EQ(message, QStringLiteral("Cannot create file \"%1\": Permission denied").arg(fresh));
-    EXPECT_EQ(inPlace, QString()) << "no error";
     EXPECT_EQ(contentOf(out), bytes("\xEF\xBB\xBF"
                                     "new"));
     EXPECT_EQ(entriesOf(sub), texts({u8("talk.txt")}));
