@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <initializer_list>
 #include <ostream>
 
@@ -18,6 +19,13 @@ inline vorlix::LineList lines(std::initializer_list<const char*> texts) {
     vorlix::LineList out;
     for (const char* t : texts) out.append(QString::fromUtf8(t));
     return out;
+}
+
+// "Replace every occurrence" for the literal versions of the steps: Qt's own
+// QString::replace makes the same one left-to-right pass, so those versions
+// owe nothing to the replace they are held against.
+inline QString replaceEvery(QString s, QStringView from, QStringView to) {
+    return s.replace(from.toString(), to.toString());
 }
 
 // The message of the VorlixError that f raises; the empty text when it
