@@ -113,20 +113,6 @@ void setCharacterLimit(qsizetype l) {
     limit = l;
 }
 
-qsizetype lineCount(const QPlainTextEdit* memo) {
-    const QTextDocument* doc = memo->document();
-    // A document always holds one block; with no characters it holds no line.
-    return doc->isEmpty() ? 0 : doc->blockCount();
-}
-
-QStringList lines(const QPlainTextEdit* memo) {
-    QStringList out;
-    if (memo->document()->isEmpty()) return out;
-    out.reserve(memo->document()->blockCount());
-    for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next()) out.append(b.text());
-    return out;
-}
-
 void forEachLine(const QPlainTextEdit* memo, const std::function<void(QStringView)>& take) {
     if (memo->document()->isEmpty()) return;
     for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next()) take(b.text());

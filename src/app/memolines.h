@@ -12,8 +12,6 @@
 
 namespace vorlix::memo {
 
-qsizetype lineCount(const QPlainTextEdit* memo);
-QStringList lines(const QPlainTextEdit* memo);
 // Calls take with every line, in order, holding one line at a time.
 void forEachLine(const QPlainTextEdit* memo, const std::function<void(QStringView)>& take);
 // The lines joined with LF.

@@ -193,20 +193,10 @@ QByteArray encodeTranscript(const std::function<void(const LineVisitor&)>& eachL
     return bytes;
 }
 
-QByteArray encodeTranscript(const QStringList& lines) {
-    return encodeTranscript([&](const LineVisitor& take) {
-        for (const QString& line : lines) take(line);
-    });
-}
-
 QByteArray encodeJoinedTranscript(QStringView joined) {
     // The joined text is one line as far as the encoding goes: the LFs in it
     // are the ones between the lines.
     return encodeTranscript([&](const LineVisitor& take) { take(joined); });
-}
-
-void writeTranscript(const QString& path, const QStringList& lines) {
-    replaceFileContents(path, encodeTranscript(lines));
 }
 
 void writeTranscript(const QString& path, const QByteArray& bytes) {

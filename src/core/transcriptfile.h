@@ -17,7 +17,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
 #include <QStringView>
 #include <functional>
 
@@ -43,11 +42,8 @@ LineList splitLines(QStringView text);
 // ("Cannot open file") or read ("Cannot read file"), or the decoding error.
 LineList readTranscript(const QString& path);
 
-// The bytes of the output file for these lines.
-QByteArray encodeTranscript(const QStringList& lines);
-
-// The same for lines already joined with LF (the empty text stands for no
-// lines), without a copy of each line.
+// The bytes of the output file for lines already joined with LF (the empty
+// text stands for no lines), without a copy of each line.
 QByteArray encodeJoinedTranscript(QStringView joined);
 
 // The same for lines handed over one at a time: eachLine(take) calls take
@@ -58,11 +54,10 @@ QByteArray encodeJoinedTranscript(QStringView joined);
 using LineVisitor = std::function<void(QStringView)>;
 QByteArray encodeTranscript(const std::function<void(const LineVisitor&)>& eachLine);
 
-// Writes the output file by replaceFileContents; throws VorlixError naming
-// the path and the system's reason on any failure, with what stood at path
-// left as filereplace.h says.
-void writeTranscript(const QString& path, const QStringList& lines);
-// The same for the bytes that one of the encoders above gave.
+// Writes the bytes that one of the encoders above gave as the output file,
+// by replaceFileContents; throws VorlixError naming the path and the
+// system's reason on any failure, with what stood at path left as
+// filereplace.h says.
 void writeTranscript(const QString& path, const QByteArray& bytes);
 
 }  // namespace vorlix

@@ -63,8 +63,9 @@ int main(int argc, char** argv) {
             if (std::getchar() == EOF) return 2;
             vorlix::replaceFileContents(QString::fromLocal8Bit(argv[3]), bytes);
         } else {
-            vorlix::writeTranscript(QString::fromLocal8Bit(argv[1]),
-                                    QStringList{QString::fromLocal8Bit(argv[2])});
+            vorlix::writeTranscript(
+                QString::fromLocal8Bit(argv[1]),
+                vorlix::encodeJoinedTranscript(QString::fromLocal8Bit(argv[2])));
         }
     } catch (const vorlix::VorlixError& e) {
         std::fputs(e.message().toLocal8Bit().constData(), stdout);

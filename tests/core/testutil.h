@@ -9,6 +9,7 @@
 #include <ostream>
 
 #include "linelist.h"
+#include "transcriptfile.h"
 #include "vorlixerror.h"
 
 inline QString u8(const char* s) {
@@ -26,6 +27,18 @@ inline vorlix::LineList lines(std::initializer_list<const char*> texts) {
 // owe nothing to the replace they are held against.
 inline QString replaceEvery(QString s, QStringView from, QStringView to) {
     return s.replace(from.toString(), to.toString());
+}
+
+// The output file's bytes for a list of lines, and the file written with
+// them: the program itself encodes its lines joined or from a memo, one at a
+// time.
+inline QByteArray encodeTranscript(const QStringList& lines) {
+    return vorlix::encodeTranscript([&](const vorlix::LineVisitor& take) {
+        for (const QString& line : lines) take(line);
+    });
+}
+inline void writeTranscript(const QString& path, const QStringList& lines) {
+    vorlix::writeTranscript(path, encodeTranscript(lines));
 }
 
 // The message of the VorlixError that f raises; the empty text when it

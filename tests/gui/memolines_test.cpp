@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTextDocument>
 
+#include "memotext.h"
 #include "testutil.h"
 
 namespace {
@@ -75,10 +76,10 @@ TEST(MemoLinesTest, AFillPastTheCharacterLimitIsRefusedAndLeavesTheMemoAsItWas) 
             });
             if (over) {
                 EXPECT_EQ(message, refusal(row.total, row.total - 1));
-                EXPECT_EQ(vorlix::memo::lines(&memo), row.before);
+                EXPECT_EQ(memoLines(&memo), row.before);
             } else {
                 EXPECT_EQ(message, QString());
-                EXPECT_EQ(vorlix::memo::lines(&memo),
+                EXPECT_EQ(memoLines(&memo),
                           row.fill == Fill::Replace ? row.added : row.before + row.added);
                 // The count is the document's own.
                 EXPECT_EQ(memo.document()->characterCount(), row.total);

@@ -30,6 +30,7 @@
 #include "filedialog.h"
 #include "mainVorlix.h"
 #include "memolines.h"
+#include "memotext.h"
 #include "processmemory.h"
 #include "testutil.h"
 
@@ -57,9 +58,9 @@ void say(const QByteArray& key, const QString& value) {
 void sayState(const char* prefix, const TformVorlix& w) {
     const auto n = [](qsizetype v) { return QString::number(v); };
     const QByteArray p(prefix);
-    say(p + "text_lines", n(vorlix::memo::lineCount(w.meText)));
-    say(p + "checked_lines", n(vorlix::memo::lineCount(w.meChecked)));
-    say(p + "speakers_lines", n(vorlix::memo::lineCount(w.meSpeakers)));
+    say(p + "text_lines", n(memoLineCount(w.meText)));
+    say(p + "checked_lines", n(memoLineCount(w.meChecked)));
+    say(p + "speakers_lines", n(memoLineCount(w.meSpeakers)));
     say(p + "de_text", n(w.deText.count()));
     say(p + "de_woorden", n(w.deWoorden.count()));
     say(p + "de_sprekers", n(w.deSprekers.count()));
@@ -331,7 +332,7 @@ TEST(MemoRoomTest, AFillThatCannotHaveItsMemoryLeavesTheMemoAsItWas) {
                                      : row.fill == Fill::Replace ? added
                                                                  : before + added;
         // Compared whole but reported by size: a million lines would flood the log.
-        const QStringList shown = vorlix::memo::lines(&memo);
+        const QStringList shown = memoLines(&memo);
         EXPECT_TRUE(shown == expected)
             << "the memo holds " << shown.size() << " lines, expected " << expected.size();
     }

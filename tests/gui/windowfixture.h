@@ -13,6 +13,7 @@
 #include "filedialog.h"
 #include "mainVorlix.h"
 #include "memolines.h"
+#include "memotext.h"
 #include "testutil.h"
 
 class WindowTest : public ::testing::Test {
@@ -59,7 +60,7 @@ protected:
         window->miSave->trigger();
     }
 
-    QStringList linesOf(const QPlainTextEdit* memo) const { return vorlix::memo::lines(memo); }
+    QStringList linesOf(const QPlainTextEdit* memo) const { return memoLines(memo); }
 
     QTemporaryDir dir;
     QStringList errors;

@@ -24,6 +24,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QThread>
 #include <algorithm>
 #include <cmath>
@@ -288,7 +289,9 @@ int runWindowChild(const QString& path, int argc, char** argv) {
            }));
     report("search_click", click);
     report("search_line", searchLine);
-    report("checked_lines", double(memo::lineCount(w.meChecked)));
+    // An empty document holds one block but no line.
+    const QTextDocument* checked = w.meChecked->document();
+    report("checked_lines", checked->isEmpty() ? 0.0 : double(checked->blockCount()));
     report("window_peak", std::max(peak, peakBytes()));
 
     // Once the user has typed into the checked text, Save writes the memo's

@@ -30,7 +30,7 @@ bool writeBytes(const QString& path, const QByteArray& bytes) {
 // A memo as its expected file holds it: each line followed by one LF.
 QByteArray memoBytes(const QPlainTextEdit* memo) {
     QByteArray out;
-    for (const QString& line : memo::lines(memo)) out += line.toUtf8() + '\n';
+    memo::forEachLine(memo, [&out](QStringView line) { out += line.toUtf8() + '\n'; });
     return out;
 }
 
@@ -179,7 +179,9 @@ private:
     QString outcome(const QTextCursor& before) const {
         const QPlainTextEdit* memo = w_.window->meChecked;
         const QTextCursor c = memo->textCursor();
-        if (searchLine >= 0 && searchLine < memo::lineCount(memo)) {
+        // A memo's lines: an empty document holds one block but no line.
+        const int lines = memo->document()->isEmpty() ? 0 : memo->document()->blockCount();
+        if (searchLine >= 0 && searchLine < lines) {
             const QTextBlock block = memo->document()->findBlock(c.selectionStart());
             QString got = hitText(block.blockNumber(), c.selectionStart() - block.position(),
                                   c.selectionEnd() - c.selectionStart());
