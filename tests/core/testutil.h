@@ -2,6 +2,8 @@
 // Helpers for the core tests: line lists from UTF-8 literals, the message of
 // a raised error, and readable output of Qt texts in failure messages.
 
+#include <gtest/gtest.h>
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -51,6 +53,39 @@ QString errorOf(F&& f) {
         return e.message();
     }
     return QString();
+}
+
+QT_BEGIN_NAMESPACE
+void PrintTo(const QStringList& l, std::ostream* os);
+QT_END_NAMESPACE
+namespace vorlix {
+void PrintTo(const LineList& l, std::ostream* os);
+}  // namespace vorlix
+
+// A cleaning step against its literal version, each on a copy of input: the
+// two must give the same lines, and a second run of the step must change
+// nothing, as none of the steps that this serves has more to do on its own
+// result. The step's result goes to *result when asked.
+template <typename Step, typename Literal>
+::testing::AssertionResult sameAsLiteralAndSettled(const vorlix::LineList& input, Step step,
+                                                   Literal literal,
+                                                   vorlix::LineList* result = nullptr) {
+    vorlix::LineList once = input;
+    step(once);
+    vorlix::LineList expected = input;
+    literal(expected);
+    if (!(once == expected))
+        return ::testing::AssertionFailure()
+               << "on " << ::testing::PrintToString(input) << "\n  the step gave "
+               << ::testing::PrintToString(once) << "\n  the literal version "
+               << ::testing::PrintToString(expected);
+    vorlix::LineList twice = once;
+    step(twice);
+    if (!(twice == once))
+        return ::testing::AssertionFailure() << "a second run on " << ::testing::PrintToString(once)
+                                             << " gave " << ::testing::PrintToString(twice);
+    if (result) *result = std::move(once);
+    return ::testing::AssertionSuccess();
 }
 
 QT_BEGIN_NAMESPACE
