@@ -10,7 +10,6 @@
 namespace vorlix {
 
 namespace {
-bool reporting = false;
 
 // Memory may be what ran out: when the message cannot be converted, its
 // ASCII characters are written one by one, which allocates nothing.
@@ -26,7 +25,7 @@ void toStandardError(const QString& message) noexcept {
 
 // The message is made here, where making it may run out of memory too;
 // then the exception's own text goes to standard error as it is.
-void reportException(const std::exception& e) noexcept {
+void reportException(Application& app, const std::exception& e) noexcept {
     QString message;
     try {
         message = errorMessage(e);
@@ -34,11 +33,12 @@ void reportException(const std::exception& e) noexcept {
         std::fprintf(stderr, "%s\n", e.what());
         return;
     }
-    Application::report(message);
+    app.report(message);
 }
 }  // namespace
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+Application::Application(int& argc, char** argv, ErrorBox errorBox)
+    : QApplication(argc, argv), errorBox_(std::move(errorBox)) {
     startPainterThreads(QThreadPool::globalInstance());
 }
 
@@ -46,25 +46,25 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
-        reportException(e);
+        reportException(*this, e);
     }
     return false;
 }
 
 void Application::report(const QString& message) noexcept {
-    if (reporting) {
+    if (reporting_) {
         toStandardError(message);
         return;
     }
     // The dialog runs its own event loop, whose events come back through
     // notify(); a failure among them must not open a dialog of its own.
-    reporting = true;
+    reporting_ = true;
     try {
-        ErrorBox::show(activeWindow(), message);
+        errorBox_.show(activeWindow(), message);
     } catch (...) {
         toStandardError(message);
     }
-    reporting = false;
+    reporting_ = false;
 }
 
 }  // namespace vorlix

@@ -2,7 +2,7 @@
 // The error dialog, and the boundary at which every handler of the window
 // catches what it raised. Qt lets no exception leave a slot, so each bound
 // handler runs its body through runHandler(): an error ends that handler, is
-// shown in a modal message box with its message, and the program goes on.
+// shown by the window's error box with its message, and the program goes on.
 
 #include <QString>
 #include <exception>
@@ -12,13 +12,18 @@ class QWidget;
 
 namespace vorlix {
 
+// Shows an error: in a modal message box, or through the presenter it was
+// made with (a test or a tool that collects the messages in its place).
 class ErrorBox {
 public:
     using Presenter = std::function<void(QWidget* parent, const QString& message)>;
 
-    static void show(QWidget* parent, const QString& message);
-    // Test seam: replaces the message box; an empty presenter restores it.
-    static void setPresenter(Presenter presenter);
+    explicit ErrorBox(Presenter presenter = {}) : presenter_(std::move(presenter)) {}
+
+    void show(QWidget* parent, const QString& message) const;
+
+private:
+    Presenter presenter_;
 };
 
 // The text the error dialog shows for an exception: a VorlixError's own
@@ -28,11 +33,11 @@ public:
 QString errorMessage(const std::exception& e);
 
 template <typename Body>
-void runHandler(QWidget* window, Body&& body) {
+void runHandler(const ErrorBox& box, QWidget* window, Body&& body) {
     try {
         body();
     } catch (const std::exception& e) {
-        ErrorBox::show(window, errorMessage(e));
+        box.show(window, errorMessage(e));
     }
 }
 

@@ -74,10 +74,8 @@ TEST(MemoryRoomTest, RefusesMoreThanTheSystemHasAvailable) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        vorlix::setSystemMemorySource([&row] { return row.system; });
-        EXPECT_EQ(vorlix::memoryAvailable(row.request), row.granted);
+        EXPECT_EQ(vorlix::memoryAvailable(row.request, [&row] { return row.system; }), row.granted);
     }
-    vorlix::setSystemMemorySource({});
 }
 
 }  // namespace

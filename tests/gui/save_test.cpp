@@ -35,9 +35,7 @@ protected:
         ASSERT_TRUE(errors.isEmpty());
     }
     void showChecked(const QString& text) { vorlix::memo::setText(window->meChecked, text); }
-    std::optional<vorlix::FileDialog::Shown> shown() const {
-        return vorlix::FileDialog::lastShown();
-    }
+    std::optional<ShownDialog> shown() const { return lastShown; }
 };
 
 TEST_F(SaveTest, WritesTheByteOrderMarkThenTheLinesJoinedByLf) {
