@@ -55,7 +55,7 @@ TEST(MemoryRoomTest, ThisSystemsMeminfoGivesAFigure) {
     EXPECT_GT(*bytes, 0u);
 }
 
-// The figure comes through the seam, so no test needs gigabytes: a request
+// The figure comes from the source given, so no test needs gigabytes: a request
 // above it is refused, though the address space would be granted.
 TEST(MemoryRoomTest, RefusesMoreThanTheSystemHasAvailable) {
     struct Row {
