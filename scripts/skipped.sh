@@ -32,6 +32,7 @@ awk -v title="$title" '
         if (skipped) {
             name = $0; sub(/.*<testcase name="/, "", name); sub(/".*/, "", name)
             name = unescape(name)
+            sub(/  # GetParam\(\) = .*/, "", name)  # what CTest adds to a parameterised name
         }
         reason = ""; last = ""; inReason = 0
         next
