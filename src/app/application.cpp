@@ -3,16 +3,13 @@
 #include <QThreadPool>
 #include <cstdio>
 #include <exception>
-#include <new>
 
 #include "errorbox.h"
 #include "painterthreads.h"
-#include "vorlixerror.h"
 
 namespace vorlix {
 
 namespace {
-bool reporting = false;
 
 // Memory may be what ran out: when the message cannot be converted, its
 // ASCII characters are written one by one, which allocates nothing.
@@ -26,49 +23,48 @@ void toStandardError(const QString& message) noexcept {
     }
 }
 
-void reportWhat(const char* what) noexcept {
+// The message is made here, where making it may run out of memory too;
+// then the exception's own text goes to standard error as it is.
+void reportException(Application& app, const std::exception& e) noexcept {
     QString message;
     try {
-        message = QString::fromLocal8Bit(what);
+        message = errorMessage(e);
     } catch (...) {
-        std::fprintf(stderr, "%s\n", what);
+        std::fprintf(stderr, "%s\n", e.what());
         return;
     }
-    Application::report(message);
+    app.report(message);
 }
 }  // namespace
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+Application::Application(int& argc, char** argv, ErrorBox errorBox)
+    : QApplication(argc, argv), errorBox_(std::move(errorBox)) {
     startPainterThreads(QThreadPool::globalInstance());
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const VorlixError& e) {
-        report(e.message());
-    } catch (const std::bad_alloc&) {
-        report(QStringLiteral("Out of memory"));
     } catch (const std::exception& e) {
-        reportWhat(e.what());
+        reportException(*this, e);
     }
     return false;
 }
 
 void Application::report(const QString& message) noexcept {
-    if (reporting) {
+    if (reporting_) {
         toStandardError(message);
         return;
     }
     // The dialog runs its own event loop, whose events come back through
     // notify(); a failure among them must not open a dialog of its own.
-    reporting = true;
+    reporting_ = true;
     try {
-        ErrorBox::show(activeWindow(), message);
+        errorBox_.show(activeWindow(), message);
     } catch (...) {
         toStandardError(message);
     }
-    reporting = false;
+    reporting_ = false;
 }
 
 }  // namespace vorlix

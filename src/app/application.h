@@ -12,11 +12,14 @@
 
 #include <QApplication>
 
+#include "errorbox.h"
+
 namespace vorlix {
 
 class Application : public QApplication {
 public:
-    Application(int& argc, char** argv);
+    // errorBox shows what escapes an event (by default the message box).
+    Application(int& argc, char** argv, ErrorBox errorBox = ErrorBox());
 
     // Delivers the event; an exception that escapes it is reported and the
     // event counts as not handled.
@@ -25,7 +28,11 @@ public:
     // Shows message in the error dialog. While a report is already being
     // shown, or when the dialog itself fails, the message goes to standard
     // error instead, so a dialog that keeps failing cannot recurse.
-    static void report(const QString& message) noexcept;
+    void report(const QString& message) noexcept;
+
+private:
+    ErrorBox errorBox_;
+    bool reporting_ = false;
 };
 
 }  // namespace vorlix

@@ -2,16 +2,15 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <new>
+
+#include "vorlixerror.h"
 
 namespace vorlix {
 
-namespace {
-ErrorBox::Presenter presenter;
-}
-
-void ErrorBox::show(QWidget* parent, const QString& message) {
-    if (presenter) {
-        presenter(parent, message);
+void ErrorBox::show(QWidget* parent, const QString& message) const {
+    if (presenter_) {
+        presenter_(parent, message);
         return;
     }
     QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), message,
@@ -21,8 +20,10 @@ void ErrorBox::show(QWidget* parent, const QString& message) {
     box.exec();
 }
 
-void ErrorBox::setPresenter(Presenter p) {
-    presenter = std::move(p);
+QString errorMessage(const std::exception& e) {
+    if (const auto* error = dynamic_cast<const VorlixError*>(&e)) return error->message();
+    if (dynamic_cast<const std::bad_alloc*>(&e)) return QStringLiteral("Out of memory");
+    return QString::fromLocal8Bit(e.what());
 }
 
 }  // namespace vorlix

@@ -2,13 +2,10 @@
 
 #include <QComboBox>
 #include <QFileDialog>
-#include <deque>
 
 namespace vorlix {
 
 namespace {
-std::deque<std::optional<QString>> answers;
-std::optional<FileDialog::Shown> shown;
 // Qt's own dialog lists its name filters in a combo box, which then shows
 // "all files (*)" where the filter text says "*.*". It matches by the name
 // filters it was given, whatever the box shows, so the box may show the
@@ -44,10 +41,8 @@ QStringList FileDialog::nameFilters(const QString& filter) {
 }
 
 bool FileDialog::execute(QWidget* parent) {
-    shown = Shown{mode_, filterIndex, initialDir, fileName};
-    if (!answers.empty()) {
-        const std::optional<QString> answer = answers.front();
-        answers.pop_front();
+    if (asker_) {
+        const std::optional<QString> answer = asker_(parent, *this);
         if (answer) fileName = *answer;
         return answer.has_value();
     }
@@ -70,18 +65,6 @@ bool FileDialog::execute(QWidget* parent) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     fileName = dialog.selectedFiles().constFirst();
     return true;
-}
-
-void FileDialog::setNextAnswer(std::optional<QString> path) {
-    answers.push_back(std::move(path));
-}
-
-bool FileDialog::hasPendingAnswers() {
-    return !answers.empty();
-}
-
-std::optional<FileDialog::Shown> FileDialog::lastShown() {
-    return shown;
 }
 
 }  // namespace vorlix

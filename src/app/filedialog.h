@@ -4,9 +4,9 @@
 // starts with, an initial folder and file name, and execute(), which shows
 // the dialog modally and tells whether the user confirmed a file.
 //
-// Tests answer a dialog without showing it: setNextAnswer() queues the path
-// that the next execute() confirms (an empty optional cancels), and
-// lastShown() tells what the dialog was asked to show.
+// A test or a tool answers the dialog without showing it through the asker
+// the dialog is made with: it sees what the dialog was asked to show and
+// returns the confirmed path, or nothing to cancel.
 
 #include <QString>
 #include <QStringList>
@@ -20,8 +20,11 @@ namespace vorlix {
 class FileDialog {
 public:
     enum class Mode { Open, Save };
+    using Asker = std::function<std::optional<QString>(QWidget* parent, const FileDialog& dialog)>;
 
-    FileDialog(Mode mode, QString filter) : mode_(mode), filter_(std::move(filter)) {}
+    // An empty asker: Qt's own dialog.
+    FileDialog(Mode mode, QString filter, Asker asker = {})
+        : mode_(mode), filter_(std::move(filter)), asker_(std::move(asker)) {}
 
     int filterIndex = 1;
     QString initialDir;
@@ -42,20 +45,10 @@ public:
     // dot, so it becomes "*"; Qt separates patterns by spaces.
     static QStringList nameFilters(const QString& filter);
 
-    // Test seam: answers for the next execute() calls, first in first out.
-    static void setNextAnswer(std::optional<QString> path);
-    static bool hasPendingAnswers();
-    struct Shown {
-        Mode mode;
-        int filterIndex;
-        QString initialDir;
-        QString fileName;
-    };
-    static std::optional<Shown> lastShown();
-
 private:
     Mode mode_;
     QString filter_;
+    Asker asker_;
 };
 
 }  // namespace vorlix

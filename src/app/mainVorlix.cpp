@@ -28,10 +28,14 @@ int searchLine = -1;
 bool searchForward = true;
 QString searchText;
 
-TformVorlix::TformVorlix(QWidget* parent)
+TformVorlix::TformVorlix(WindowServices services, QWidget* parent)
     : QMainWindow(parent),
-      OpenDialoog(FileDialog::Mode::Open, QStringLiteral("Text-files|*.txt|all files|*.*")),
-      SaveDialoog(FileDialog::Mode::Save, QStringLiteral("Text-files|*.txt|All files|*.*")) {
+      OpenDialoog(FileDialog::Mode::Open, QStringLiteral("Text-files|*.txt|all files|*.*"),
+                  services.askFile),
+      SaveDialoog(FileDialog::Mode::Save, QStringLiteral("Text-files|*.txt|All files|*.*"),
+                  services.askFile),
+      errorBox_(std::move(services.showError)),
+      memoRoom_(services.memoRoom) {
     setupUi(this);
     holdFormMeasures(*this);
     formVorlix = this;
@@ -70,6 +74,11 @@ void TformVorlix::showPictures() {
         logoPixmap(QStringLiteral(":/images/logo-right.svg"), Image1->minimumSize(), ratio));
 }
 
+const memo::Room& TformVorlix::room() const {
+    static const memo::Room real;
+    return memoRoom_ ? *memoRoom_ : real;
+}
+
 void TformVorlix::checkedMemoChanged() {
     checkedGiven_.reset();
     checkedShown_.reset();
@@ -100,11 +109,11 @@ void TformVorlix::FormCreate() {
 }
 
 void TformVorlix::miExitClick() {
-    runHandler(this, [&] { close(); });
+    runHandler(errorBox_, this, [&] { close(); });
 }
 
 void TformVorlix::chWordWrapChange() {
-    runHandler(this, [&] {
+    runHandler(errorBox_, this, [&] {
         BusyCursor busy;
         meText->setLineWrapMode(chWordWrap->isChecked() ? QPlainTextEdit::WidgetWidth
                                                         : QPlainTextEdit::NoWrap);
@@ -114,7 +123,7 @@ void TformVorlix::chWordWrapChange() {
 }
 
 void TformVorlix::fillExplanation() {
-    memo::setText(meUitleg, explanationLines().join(QLatin1Char('\n')));
+    memo::setText(meUitleg, explanationLines().join(QLatin1Char('\n')), room());
 }
 
 // --- Open --------------------------------------------------------------------
@@ -127,7 +136,7 @@ QString TformVorlix::renameToOriginal(const QString& path) {
 }
 
 void TformVorlix::miOpenClick() {
-    runHandler(this, [&] {
+    runHandler(errorBox_, this, [&] {
         OpenDialoog.filterIndex = 1;
         if (!OpenDialoog.execute(this)) return;
         fnText = OpenDialoog.fileName;
@@ -149,7 +158,7 @@ void TformVorlix::miOpenClick() {
         deText.clear();
         deText = readTranscript(fnText);
         try {
-            memo::setText(meText, deText.joined());
+            memo::setText(meText, deText.joined(), room());
         } catch (...) {
             // The memo refused the text before it changed (too long for a
             // view, or no room for it): leave what a failed read leaves,
@@ -170,7 +179,7 @@ void TformVorlix::miOpenClick() {
 // --- Check -------------------------------------------------------------------
 
 void TformVorlix::miCheckClick() {
-    runHandler(this, [&] {
+    runHandler(errorBox_, this, [&] {
         BusyCursor busy;
         rewriteSpeakers();
         scrapeTwoSpeakers();
@@ -198,7 +207,7 @@ void TformVorlix::scrapeTwoSpeakers() {
 void TformVorlix::checkSpeakers() {
     memo::clear(meSpeakers);
     vorlix::checkSpeakers(deText, deSprekers);
-    memo::setText(meSpeakers, deSprekers.joined());
+    memo::setText(meSpeakers, deSprekers.joined(), room());
 }
 
 void TformVorlix::glueSpeakers() {
@@ -208,7 +217,7 @@ void TformVorlix::glueSpeakers() {
 void TformVorlix::removeSquareBrackets() {
     QStringList errorLines;
     vorlix::removeSquareBrackets(deText, errorLines);
-    memo::appendLines(meError, errorLines);
+    memo::appendLines(meError, errorLines, room());
 }
 
 void TformVorlix::schraapText() {
@@ -217,7 +226,7 @@ void TformVorlix::schraapText() {
 }
 
 void TformVorlix::toonWoorden() {
-    memo::setText(meWords, deWoorden.joined());
+    memo::setText(meWords, deWoorden.joined(), room());
 }
 
 void TformVorlix::cleanText() {
@@ -227,7 +236,7 @@ void TformVorlix::cleanText() {
 void TformVorlix::deleteEmptyLines() {
     vorlix::deleteEmptyLines(deText);
     QString text = deText.joined();
-    memo::setText(meChecked, text);
+    memo::setText(meChecked, text, room());
     checkedGivenAsShown_ = memo::cutsOnlyAtLineFeeds(text);
     checkedGiven_.emplace(std::move(text));
 }
@@ -235,7 +244,7 @@ void TformVorlix::deleteEmptyLines() {
 // --- Save --------------------------------------------------------------------
 
 void TformVorlix::miSaveClick() {
-    runHandler(this, [&] {
+    runHandler(errorBox_, this, [&] {
         SaveDialoog.filterIndex = 1;
         const qsizetype slash = fnChecked.lastIndexOf(QLatin1Char('/'));
         SaveDialoog.initialDir = fnChecked.left(slash + 1);
@@ -260,7 +269,7 @@ void TformVorlix::miSaveClick() {
 // --- Search ------------------------------------------------------------------
 
 void TformVorlix::btZoekClick() {
-    runHandler(this, [&] {
+    runHandler(errorBox_, this, [&] {
         searchLine = -1;
         searchText = trimmed(edZoek->text());
         searchForward = true;
@@ -269,14 +278,14 @@ void TformVorlix::btZoekClick() {
 }
 
 void TformVorlix::btRechtsClick() {
-    runHandler(this, [&] {
+    runHandler(errorBox_, this, [&] {
         searchForward = true;
         searchChecked();
     });
 }
 
 void TformVorlix::btLinksClick() {
-    runHandler(this, [&] {
+    runHandler(errorBox_, this, [&] {
         searchForward = false;
         searchChecked();
     });

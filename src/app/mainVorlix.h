@@ -14,6 +14,7 @@
 #include "search.h"
 #include "sortedlist.h"
 #include "ui_mainVorlix.h"
+#include "windowservices.h"
 
 class TformVorlix;
 
@@ -29,7 +30,7 @@ class TformVorlix : public QMainWindow, public Ui::TformVorlix {
     Q_OBJECT
 
 public:
-    explicit TformVorlix(QWidget* parent = nullptr);
+    explicit TformVorlix(vorlix::WindowServices services = {}, QWidget* parent = nullptr);
     ~TformVorlix() override;
 
     // The working lines, the unique words and the speakers.
@@ -75,6 +76,10 @@ private:
     // could read it there: a Save that makes a new file there gives it the
     // same. Unset after an Open whose rename failed.
     std::optional<vorlix::FormerFile> opened_;
+    // What the window was given (windowservices.h): its handlers' error box
+    // and the room its views' fills hold to.
+    vorlix::ErrorBox errorBox_;
+    const vorlix::memo::Room* memoRoom_;
     // The lines the last Check gave meChecked, for as long as the user has
     // not changed the memo since. The memo breaks a line at U+2029, U+FDD0
     // and U+FDD1 as well, and its own lines would lose those characters;
@@ -97,4 +102,6 @@ private:
     // it, before long work keeps the event loop from doing so.
     void repaintAfterDialog();
     void searchChecked();
+    // The room it was given, else the real one.
+    const vorlix::memo::Room& room() const;
 };

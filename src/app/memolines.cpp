@@ -52,8 +52,6 @@ constexpr double kBytesPerCharacter = 8;
 constexpr double kBytesPerCharacterOfLongestLine = 64;
 constexpr double kBytesBesides = 4.0 * 1024 * 1024;
 
-qsizetype limit = kCharacterLimit;
-
 // The caption the user knows the memo by: of the group box around it, or of
 // its tab; empty when it has neither.
 QString caption(const QWidget* memo) {
@@ -71,7 +69,7 @@ QString caption(const QWidget* memo) {
 
 // Raises VorlixError when the memo would hold more than the limit: total
 // characters as its document counts them.
-void ensureCharactersFit(const QPlainTextEdit* memo, qsizetype total) {
+void ensureCharactersFit(const QPlainTextEdit* memo, qsizetype total, qsizetype limit) {
     if (total <= limit) return;
     // Digits grouped the same way whatever the user's locale.
     const QLocale numbers(QLocale::English, QLocale::UnitedStates);
@@ -84,7 +82,7 @@ void ensureCharactersFit(const QPlainTextEdit* memo, qsizetype total) {
 }
 
 // Raises std::bad_alloc unless the memory a memo needs for text can be had.
-void ensureRoomFor(QStringView text) {
+void ensureRoomFor(QStringView text, const MemorySource& systemMemory) {
     qsizetype lines = 1;
     qsizetype longest = 0;
     qsizetype start = 0;
@@ -99,33 +97,12 @@ void ensureRoomFor(QStringView text) {
     const double need = kBytesBesides + kBytesPerLine * double(lines) +
                         kBytesPerCharacter * double(text.size()) +
                         kBytesPerCharacterOfLongestLine * double(longest);
-    if (need >= double(std::numeric_limits<size_t>::max() / 2) || !memoryAvailable(size_t(need)))
+    if (need >= double(std::numeric_limits<size_t>::max() / 2) ||
+        !memoryAvailable(size_t(need), systemMemory))
         throw std::bad_alloc();
 }
 
 }  // namespace
-
-qsizetype characterLimit() {
-    return limit;
-}
-
-void setCharacterLimit(qsizetype l) {
-    limit = l;
-}
-
-qsizetype lineCount(const QPlainTextEdit* memo) {
-    const QTextDocument* doc = memo->document();
-    // A document always holds one block; with no characters it holds no line.
-    return doc->isEmpty() ? 0 : doc->blockCount();
-}
-
-QStringList lines(const QPlainTextEdit* memo) {
-    QStringList out;
-    if (memo->document()->isEmpty()) return out;
-    out.reserve(memo->document()->blockCount());
-    for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next()) out.append(b.text());
-    return out;
-}
 
 void forEachLine(const QPlainTextEdit* memo, const std::function<void(QStringView)>& take) {
     if (memo->document()->isEmpty()) return;
@@ -147,9 +124,9 @@ bool cutsOnlyAtLineFeeds(QStringView text) {
     return true;
 }
 
-void setText(QPlainTextEdit* memo, const QString& text) {
-    ensureCharactersFit(memo, text.size() + 1);
-    ensureRoomFor(text);
+void setText(QPlainTextEdit* memo, const QString& text, const Room& room) {
+    ensureCharactersFit(memo, text.size() + 1, room.characterLimit);
+    ensureRoomFor(text, room.systemMemory);
     memo->setPlainText(text);
 }
 
@@ -157,7 +134,7 @@ void clear(QPlainTextEdit* memo) {
     memo->clear();
 }
 
-void appendLines(QPlainTextEdit* memo, const QStringList& added) {
+void appendLines(QPlainTextEdit* memo, const QStringList& added, const Room& room) {
     if (added.isEmpty()) return;
     // Counted before the lines are joined: a text too long for the memo may
     // well be too long to join. Each line comes with one line end, before it
@@ -166,10 +143,10 @@ void appendLines(QPlainTextEdit* memo, const QStringList& added) {
     qsizetype total = memo->document()->characterCount();
     if (memo->document()->isEmpty()) total -= 1;
     for (const QString& line : added) total += line.size() + 1;
-    ensureCharactersFit(memo, total);
+    ensureCharactersFit(memo, total, room.characterLimit);
     QString text = added.join(QLatin1Char('\n'));
     if (!memo->document()->isEmpty()) text.prepend(QLatin1Char('\n'));
-    ensureRoomFor(text);
+    ensureRoomFor(text, room.systemMemory);
     QTextCursor cursor(memo->document());
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(text);

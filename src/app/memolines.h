@@ -10,10 +10,10 @@
 #include <QtGlobal>
 #include <functional>
 
+#include "memoryroom.h"
+
 namespace vorlix::memo {
 
-qsizetype lineCount(const QPlainTextEdit* memo);
-QStringList lines(const QPlainTextEdit* memo);
 // Calls take with every line, in order, holding one line at a time.
 void forEachLine(const QPlainTextEdit* memo, const std::function<void(QStringView)>& take);
 // The lines joined with LF.
@@ -30,25 +30,29 @@ bool cutsOnlyAtLineFeeds(QStringView text);
 // it fails inside Qt, a crash rather than an error. The limit keeps well
 // clear of that.
 inline constexpr qsizetype kCharacterLimit = 2'000'000'000;
-// The limit the fills hold to: kCharacterLimit unless a test set another.
-qsizetype characterLimit();
-// Test seam: sets the limit the fills hold to.
-void setCharacterLimit(qsizetype limit);
+// What the fills hold a memo to: the most characters it may hold, and where
+// the memory the system has available is read. The defaults are the real
+// ones; the window is given its own so that a test can make a small view or
+// a machine short of memory.
+struct Room {
+    qsizetype characterLimit = kCharacterLimit;
+    MemorySource systemMemory;  // empty: /proc/meminfo
+};
 
 // Replaces every line of the memo by text, whose lines are cut at LF.
 // Both fills make two checks before the memo is touched, and leave it as it
 // was when one fails:
-//  - that the memo will then hold no more than characterLimit() characters
+//  - that the memo will then hold no more than room.characterLimit characters
 //    (what it holds already included, for an append); else they raise
 //    VorlixError with a message that names the view and the limit;
 //  - that the memory the memo will need for the new text (its document and
 //    the layout of a shown memo) can be had; else they raise std::bad_alloc.
 //    Qt is not exception-safe, and an allocation that fails in the middle
 //    of a fill leaves the memo's document corrupt or ends the program.
-void setText(QPlainTextEdit* memo, const QString& text);
+void setText(QPlainTextEdit* memo, const QString& text, const Room& room = Room());
 void clear(QPlainTextEdit* memo);
 // Adds lines after the last line of the memo, in order.
-void appendLines(QPlainTextEdit* memo, const QStringList& lines);
+void appendLines(QPlainTextEdit* memo, const QStringList& lines, const Room& room = Room());
 
 // Selects length code units of line i from column (0-based), puts the caret
 // at the end of the stretch and scrolls it into view.

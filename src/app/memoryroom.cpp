@@ -12,8 +12,6 @@ namespace vorlix {
 
 namespace {
 
-MemorySource source;
-
 // The value in kB of a field of /proc/meminfo, or empty.
 std::optional<std::size_t> fieldKiB(std::string_view meminfo, std::string_view name) {
     for (std::size_t at = 0; at < meminfo.size();) {
@@ -62,13 +60,9 @@ std::optional<std::size_t> availableInMeminfo(std::string_view meminfo) {
     return (*available + swap) * 1024;
 }
 
-void setSystemMemorySource(MemorySource s) {
-    source = std::move(s);
-}
-
-bool memoryAvailable(std::size_t bytes) {
-    const std::optional<std::size_t> system = source ? source() : fromProcMeminfo();
-    if (system && bytes > *system) return false;
+bool memoryAvailable(std::size_t bytes, const MemorySource& system) {
+    const std::optional<std::size_t> available = system ? system() : fromProcMeminfo();
+    if (available && bytes > *available) return false;
     // A mapping of its own, not malloc: the compiler may drop a malloc whose
     // memory is never used, and the sanitizers' allocators abort on a large
     // request instead of failing it.

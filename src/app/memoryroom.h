@@ -20,17 +20,15 @@
 
 namespace vorlix {
 
-bool memoryAvailable(std::size_t bytes);
-
 // MemAvailable plus SwapFree, in bytes, from a text in the form of
 // /proc/meminfo ("MemAvailable:   24080028 kB" a line); empty when it holds
 // no MemAvailable. A missing SwapFree counts as none.
 std::optional<std::size_t> availableInMeminfo(std::string_view meminfo);
 
-// Test seam: where memoryAvailable() takes the system's figure from, in
-// place of /proc/meminfo (an empty result: the system tells none); an empty
-// source restores /proc/meminfo.
+// Where the system's figure comes from: an empty result means the system
+// tells none. An empty source reads /proc/meminfo.
 using MemorySource = std::function<std::optional<std::size_t>()>;
-void setSystemMemorySource(MemorySource source);
+
+bool memoryAvailable(std::size_t bytes, const MemorySource& system = {});
 
 }  // namespace vorlix

@@ -6,9 +6,11 @@
 
 namespace vorlix {
 
-// The step is defined as a loop: cut the first "[" .. first "]", then run two
+// The rule is a loop over each trimmed line whose first "[" is not its first
+// character: cut from the first "[" to the first "]" after it, then run two
 // passes of "two spaces -> one space" over the whole working text, write the
-// line back, and go again while a "[" is left. Done literally that costs a
+// line back, and go again while a "[" is left past the first character; a
+// missing "]", or one before the "[", ends the line with an error line. Done literally that costs a
 // full pass over the line per cut, which is quadratic on transcripts exported
 // as one huge line with thousands of annotations. The result is computed here
 // in one pass instead, from two facts about that loop:

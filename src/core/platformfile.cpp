@@ -1,40 +1,18 @@
 #include "platformfile.h"
 
-#include <QFile>
-
-#if defined(Q_OS_LINUX)
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFile>
+
 #include "filedescriptor.h"
-#endif
 
 namespace vorlix {
 
 namespace {
-
-RenameFaults faults;
-
-#if defined(Q_OS_LINUX)
-
-int renameKeepingTarget(const char* from, const char* to) {
-    if (faults.noReplaceRename != 0) {
-        errno = faults.noReplaceRename;
-        return -1;
-    }
-    return renameAtNoReplace(AT_FDCWD, from, AT_FDCWD, to) ? 0 : -1;
-}
-
-int hardLink(const char* from, const char* to) {
-    if (faults.hardLink != 0) {
-        errno = faults.hardLink;
-        return -1;
-    }
-    return linkAt(AT_FDCWD, from, AT_FDCWD, to, 0) ? 0 : -1;
-}
 
 // The errors by which a file system says it lacks the call altogether, as
 // opposed to refusing this rename. EINVAL is how the kernel answers a rename
@@ -47,23 +25,16 @@ bool hardLinkUnsupported(int error) {
     return error == EPERM || error == ENOSYS || error == EOPNOTSUPP;
 }
 
-#endif
-
 }  // namespace
 
-void setRenameFaultsForTesting(const RenameFaults& f) {
-    faults = f;
-}
-
 bool renameNoReplace(const QString& from, const QString& to) {
-#if defined(Q_OS_LINUX)
     const QByteArray src = QFile::encodeName(from);
     const QByteArray dst = QFile::encodeName(to);
-    if (renameKeepingTarget(src.constData(), dst.constData()) == 0) return true;
+    if (renameAtNoReplace(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData())) return true;
     if (!noReplaceRenameUnsupported(errno)) return false;
     // The file system cannot refuse a replace in the rename itself: a hard
     // link refuses an existing name just as atomically.
-    if (hardLink(src.constData(), dst.constData()) == 0) {
+    if (linkAt(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData(), 0)) {
         if (unlinkAt(AT_FDCWD, src.constData())) return true;
         unlinkAt(AT_FDCWD, dst.constData());
         return false;
@@ -74,11 +45,6 @@ bool renameNoReplace(const QString& from, const QString& to) {
     struct stat st {};
     if (statAt(AT_FDCWD, dst.constData(), st, AT_SYMLINK_NOFOLLOW) || errno != ENOENT) return false;
     return renameAt(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData());
-#else
-    // Qt's own rename refuses an existing target; on the other desktops it
-    // uses the platform's no-replace rename where there is one.
-    return QFile::rename(from, to);
-#endif
 }
 
 }  // namespace vorlix

@@ -1,5 +1,6 @@
 #pragma once
-// File operations whose safe form differs between platforms.
+// Open's rename: the chosen file takes its "_original.txt" name without
+// ever replacing what stands there, on whatever file system it lies.
 
 #include <QString>
 
@@ -15,14 +16,5 @@ namespace vorlix {
 // to in between would be replaced, which such a file system leaves no way to
 // prevent.
 bool renameNoReplace(const QString& from, const QString& to);
-
-// Test seam: makes the no-replace rename and the hard link that
-// renameNoReplace tries first fail with these errno values without running,
-// as on a file system that lacks them; 0 lets the step run.
-struct RenameFaults {
-    int noReplaceRename = 0;
-    int hardLink = 0;
-};
-void setRenameFaultsForTesting(const RenameFaults& faults);
 
 }  // namespace vorlix

@@ -214,44 +214,6 @@ struct ReplacementBits {
     }
 };
 
-// The first occurrence of pattern in s at or after from, or -1. Finds the
-// first character with Qt's vectorised character search and compares the
-// rest there: for these short patterns several times faster than a substring
-// search, which matters with 18 patterns over every line.
-qsizetype findPattern(QStringView s, QStringView pattern, qsizetype from) {
-    const qsizetype lastStart = s.size() - pattern.size();
-    const QStringView rest = pattern.sliced(1);
-    while (from <= lastStart) {
-        from = s.indexOf(pattern.front(), from);
-        if (from < 0 || from > lastStart) return -1;
-        qsizetype k = 0;
-        while (k < rest.size() && s[from + 1 + k] == rest[k]) ++k;
-        if (k == rest.size()) return from;
-        ++from;
-    }
-    return -1;
-}
-
-// Replace every: one left-to-right pass, each occurrence that does not
-// overlap one already replaced, the output not searched again. The result
-// goes to s; spare is a buffer that the two swap, so that a line costs no
-// allocation per replacement. False when nothing was replaced.
-bool replaceEveryInto(QString& s, QString& spare, QStringView from, QStringView to) {
-    qsizetype hit = findPattern(s, from, 0);
-    if (hit < 0) return false;
-    spare.resize(0);
-    qsizetype done = 0;
-    while (hit >= 0) {
-        spare.append(QStringView(s).sliced(done, hit - done));
-        spare.append(to);
-        done = hit + from.size();
-        hit = findPattern(s, from, done);
-    }
-    spare.append(QStringView(s).sliced(done));
-    s.swap(spare);
-    return true;
-}
-
 // Replacing every "  " by " " until none is left turns each run of spaces
 // into one space; done in one pass so that a long run costs no more than its
 // length.

@@ -40,10 +40,13 @@ inline bool startsWith(QStringView s, QStringView prefix) {
     return true;
 }
 
-// One left-to-right pass: each occurrence of from that does not overlap one
-// already replaced becomes to; the text that to brings in is not searched
-// again. An empty from changes nothing.
-QString replaceEvery(const QString& s, QStringView from, QStringView to);
+// Replace every: one left-to-right pass, each occurrence of from that does
+// not overlap one already replaced becomes to; the text that to brings in is
+// not searched again. An empty from changes nothing. The result goes to s;
+// spare is a buffer that the two swap, so that a caller going through many
+// lines and patterns allocates once, not per replacement. False, with s and
+// spare untouched, when nothing was replaced.
+bool replaceEveryInto(QString& s, QString& spare, QStringView from, QStringView to);
 
 // A line whose trimmed text is empty.
 bool isBlank(QStringView s);

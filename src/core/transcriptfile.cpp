@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
 
 #include "filedescriptor.h"
 #include "filereplace.h"
@@ -19,10 +20,6 @@ namespace vorlix {
 namespace {
 
 const QByteArray kBom("\xEF\xBB\xBF", 3);
-
-[[noreturn]] void fail(const QString& what, const QString& path, const QString& reason) {
-    throw VorlixError(QStringLiteral("%1 \"%2\": %3").arg(what, path, reason));
-}
 
 }  // namespace
 
@@ -61,18 +58,19 @@ LineList readTranscript(const QString& path) {
     // Look before opening: opening a device can act by itself (a watchdog
     // starts, a tape rewinds), and a FIFO or /dev/zero must never be read.
     struct stat st {};
-    if (!statAt(AT_FDCWD, name.constData(), st, 0)) fail(cannotOpen, path, qt_error_string(errno));
-    if (!S_ISREG(st.st_mode)) fail(cannotOpen, path, QStringLiteral("not a regular file"));
+    if (!statAt(AT_FDCWD, name.constData(), st, 0))
+        failOnFile(cannotOpen, path, qt_error_string(errno));
+    if (!S_ISREG(st.st_mode)) failOnFile(cannotOpen, path, QStringLiteral("not a regular file"));
     // The name may have been given to something else since: non-blocking, so
     // a FIFO put there cannot hold the open, and checked again on the
     // descriptor that is read.
     const Fd fd(openAt(AT_FDCWD, name.constData(), O_RDONLY | O_NONBLOCK));
-    if (!fd.valid()) fail(cannotOpen, path, qt_error_string(errno));
-    if (!statFd(fd.get(), st)) fail(cannotOpen, path, qt_error_string(errno));
-    if (!S_ISREG(st.st_mode)) fail(cannotOpen, path, QStringLiteral("not a regular file"));
+    if (!fd.valid()) failOnFile(cannotOpen, path, qt_error_string(errno));
+    if (!statFd(fd.get(), st)) failOnFile(cannotOpen, path, qt_error_string(errno));
+    if (!S_ISREG(st.st_mode)) failOnFile(cannotOpen, path, QStringLiteral("not a regular file"));
     QByteArray bytes;
     if (!readToEnd(fd.get(), st.st_size, bytes))
-        fail(QStringLiteral("Cannot read file"), path, qt_error_string(errno));
+        failOnFile(QStringLiteral("Cannot read file"), path, qt_error_string(errno));
     return decodeTranscript(bytes);
 }
 
@@ -117,40 +115,51 @@ qsizetype utf8Size(QStringView text) {
     return size;
 }
 
-// Writes text as UTF-8 at out and returns the end. A surrogate that is not
-// half of a pair becomes "?" (QString::toUtf8 does the same; the file used to
-// be written by it).
-char* appendUtf8(char* out, QStringView text) {
+// Writes text as UTF-8 at out and returns the end; nullptr, with what fitted
+// written, when the bytes would pass end. A surrogate that is not half of a
+// pair becomes "?" (QString::toUtf8 does the same; the file used to be
+// written by it).
+char* appendUtf8(char* out, const char* end, QStringView text) {
     const char16_t* p = text.utf16();
     const qsizetype n = text.size();
     qsizetype i = 0;
     while (i < n) {
-        if (i + 4 <= n && fourAscii(p + i)) {
+        if (i + 4 <= n && end - out >= 4 && fourAscii(p + i)) {
             for (int k = 0; k < 4; ++k) *out++ = char(p[i + k]);
             i += 4;
             continue;
         }
         const char32_t c = p[i++];
+        const qsizetype room = end - out;
         if (c < 0x80) {
+            if (room < 1) return nullptr;
             *out++ = char(c);
         } else if (c < 0x800) {
+            if (room < 2) return nullptr;
             *out++ = char(0xC0 | (c >> 6));
             *out++ = char(0x80 | (c & 0x3F));
         } else if (isHighSurrogate(char16_t(c)) && i < n && isLowSurrogate(p[i])) {
+            if (room < 4) return nullptr;
             const char32_t u = 0x10000 + ((c - 0xD800) << 10) + (p[i++] - 0xDC00);
             *out++ = char(0xF0 | (u >> 18));
             *out++ = char(0x80 | ((u >> 12) & 0x3F));
             *out++ = char(0x80 | ((u >> 6) & 0x3F));
             *out++ = char(0x80 | (u & 0x3F));
         } else if (isHighSurrogate(char16_t(c)) || isLowSurrogate(char16_t(c))) {
+            if (room < 1) return nullptr;
             *out++ = '?';
         } else {
+            if (room < 3) return nullptr;
             *out++ = char(0xE0 | (c >> 12));
             *out++ = char(0x80 | ((c >> 6) & 0x3F));
             *out++ = char(0x80 | (c & 0x3F));
         }
     }
     return out;
+}
+
+[[noreturn]] void linesChanged() {
+    throw std::logic_error("the lines to save changed while they were encoded");
 }
 
 }  // namespace
@@ -164,30 +173,30 @@ QByteArray encodeTranscript(const std::function<void(const LineVisitor&)>& eachL
     });
     QByteArray bytes(size, Qt::Uninitialized);
     char* out = std::copy(kBom.begin(), kBom.end(), bytes.data());
+    const char* const end = bytes.data() + bytes.size();
+    // The buffer was sized by the first pass. Should the second give other
+    // lines (a visitor over something that changed in between), every write
+    // is bounded by the buffer's end, and a text longer or shorter than
+    // reckoned is refused rather than saved cut off or with bytes never
+    // written.
     first = true;
     eachLine([&](QStringView line) {
-        if (!first) *out++ = '\n';
-        out = appendUtf8(out, line);
+        if (!first) {
+            if (out == end) linesChanged();
+            *out++ = '\n';
+        }
+        out = appendUtf8(out, end, line);
+        if (!out) linesChanged();
         first = false;
     });
-    Q_ASSERT(out == bytes.data() + bytes.size());
+    if (out != end) linesChanged();
     return bytes;
-}
-
-QByteArray encodeTranscript(const QStringList& lines) {
-    return encodeTranscript([&](const LineVisitor& take) {
-        for (const QString& line : lines) take(line);
-    });
 }
 
 QByteArray encodeJoinedTranscript(QStringView joined) {
     // The joined text is one line as far as the encoding goes: the LFs in it
     // are the ones between the lines.
     return encodeTranscript([&](const LineVisitor& take) { take(joined); });
-}
-
-void writeTranscript(const QString& path, const QStringList& lines) {
-    replaceFileContents(path, encodeTranscript(lines));
 }
 
 void writeTranscript(const QString& path, const QByteArray& bytes, const FormerFile* former) {

@@ -17,7 +17,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
 #include <QStringView>
 #include <functional>
 
@@ -45,25 +44,23 @@ LineList splitLines(QStringView text);
 // ("Cannot open file") or read ("Cannot read file"), or the decoding error.
 LineList readTranscript(const QString& path);
 
-// The bytes of the output file for these lines.
-QByteArray encodeTranscript(const QStringList& lines);
-
-// The same for lines already joined with LF (the empty text stands for no
-// lines), without a copy of each line.
+// The bytes of the output file for lines already joined with LF (the empty
+// text stands for no lines), without a copy of each line.
 QByteArray encodeJoinedTranscript(QStringView joined);
 
 // The same for lines handed over one at a time: eachLine(take) calls take
 // once for every line, in order. eachLine runs twice, to reckon the size and
-// then to encode, and must give the same lines both times.
+// then to encode, and must give the same lines both times; when the second
+// run gives bytes of another length it raises std::logic_error, having
+// written nothing outside the buffer it made.
 using LineVisitor = std::function<void(QStringView)>;
 QByteArray encodeTranscript(const std::function<void(const LineVisitor&)>& eachLine);
 
-// Writes the output file by replaceFileContents; throws VorlixError naming
-// the path and the system's reason on any failure, with what stood at path
-// left as filereplace.h says.
-void writeTranscript(const QString& path, const QStringList& lines);
-// The same for the bytes that one of the encoders above gave; where former
-// stood, a new file takes former's permissions (formerfile.h).
+// Writes the bytes that one of the encoders above gave as the output file,
+// by replaceFileContents; throws VorlixError naming the path and the
+// system's reason on any failure, with what stood at path left as
+// filereplace.h says. Where former stood, a new file takes former's
+// permissions (formerfile.h).
 void writeTranscript(const QString& path, const QByteArray& bytes,
                      const FormerFile* former = nullptr);
 

@@ -18,4 +18,12 @@ private:
     QString message_;
 };
 
+// The error of a file operation, worded as every one of them is:
+// `<what> "<path>": <reason>`, e.g. `Cannot open file "/t/a.txt": Permission
+// denied`.
+[[noreturn]] inline void failOnFile(const QString& what, const QString& path,
+                                    const QString& reason) {
+    throw VorlixError(QStringLiteral("%1 \"%2\": %3").arg(what, path, reason));
+}
+
 }  // namespace vorlix

@@ -8,6 +8,9 @@
 //     vorlix_write_child --open-and-save PATH TEXT
 //                                           renames it so, then saves one line
 //                                           where it stood
+//     vorlix_write_child --rename PATH...   renames each to its "_original.txt"
+//                                           name as Open does, and prints a
+//                                           line for each: renamed or kept
 // With --megabytes it first makes the text, prints "ready" and waits for a
 // byte on its input: a test that kills it then knows that the writing has
 // begun. On failure it prints the error's message and exits with 1.
@@ -25,6 +28,14 @@
 #include "vorlixerror.h"
 
 int main(int argc, char** argv) {
+    if (argc >= 3 && std::strcmp(argv[1], "--rename") == 0) {
+        for (int i = 2; i < argc; ++i) {
+            const QString path = QString::fromLocal8Bit(argv[i]);
+            const bool renamed = vorlix::renameNoReplace(path, vorlix::originalPath(path));
+            std::puts(renamed ? "renamed" : "kept");
+        }
+        return 0;
+    }
     const bool megabytes = argc == 4 && std::strcmp(argv[1], "--megabytes") == 0;
     const bool read = argc == 3 && std::strcmp(argv[1], "--read") == 0;
     const bool open = argc == 3 && std::strcmp(argv[1], "--open") == 0;
@@ -32,7 +43,7 @@ int main(int argc, char** argv) {
     if (argc != 3 && !megabytes && !openAndSave) {
         std::fputs(
             "usage: vorlix_write_child PATH TEXT | --megabytes N PATH | --read PATH | "
-            "--open PATH | --open-and-save PATH TEXT\n",
+            "--open PATH | --open-and-save PATH TEXT | --rename PATH...\n",
             stderr);
         return 2;
     }
@@ -46,8 +57,7 @@ int main(int argc, char** argv) {
             }
             const vorlix::FormerFile former = vorlix::formerFileOf(path, renamed);
             vorlix::writeTranscript(
-                path, vorlix::encodeTranscript(QStringList{QString::fromLocal8Bit(argv[3])}),
-                &former);
+                path, vorlix::encodeJoinedTranscript(QString::fromLocal8Bit(argv[3])), &former);
         } else if (read || open) {
             QString path = QString::fromLocal8Bit(argv[2]);
             if (open) {
@@ -68,8 +78,9 @@ int main(int argc, char** argv) {
             if (std::getchar() == EOF) return 2;
             vorlix::replaceFileContents(QString::fromLocal8Bit(argv[3]), bytes);
         } else {
-            vorlix::writeTranscript(QString::fromLocal8Bit(argv[1]),
-                                    QStringList{QString::fromLocal8Bit(argv[2])});
+            vorlix::writeTranscript(
+                QString::fromLocal8Bit(argv[1]),
+                vorlix::encodeJoinedTranscript(QString::fromLocal8Bit(argv[2])));
         }
     } catch (const vorlix::VorlixError& e) {
         std::fputs(e.message().toLocal8Bit().constData(), stdout);

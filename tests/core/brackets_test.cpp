@@ -12,9 +12,11 @@ using namespace vorlix;
 
 namespace {
 
-// The step exactly as it is defined, one cut at a time: after each cut two
-// passes of "two spaces -> one space" over the whole working text, and the
-// line written back. Quadratic on long lines; the production code computes the
+// The step's rule followed word for word, one cut at a time: on the trimmed
+// line, while its first "[" is past the first character, cut from it to the
+// first "]", then two passes of "two spaces -> one space" over the whole
+// working text, and the line written back; a "]" missing or before the "["
+// adds the error line and ends the line. Quadratic on long lines; the production code computes the
 // same result in one pass, and the randomised test below holds them together.
 void literalRemoveSquareBrackets(LineList& text, QStringList& errorLines) {
     const qsizetype n = text.count();

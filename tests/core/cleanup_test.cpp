@@ -108,11 +108,10 @@ TEST(DeleteEmptyLines, MatchesTheRuleAsWrittenOnRandomLists) {
         const int n = rng.bounded(0, seed <= 30 ? 30 : 5000);
         for (int i = 0; i < n; ++i)
             in.append(QString::fromUtf8(pool[rng.bounded(int(std::size(pool)))]));
-        LineList text(in);
-        deleteEmptyLines(text);
-        const QStringList expected = ruleAsWritten(in);
-        ASSERT_EQ(text.toStringList(), expected) << "seed " << seed;
-        deleteEmptyLines(text);
-        ASSERT_EQ(text.toStringList(), expected) << "seed " << seed << " (second run)";
+        const auto literal = [](LineList& text) {
+            text = LineList(ruleAsWritten(text.toStringList()));
+        };
+        ASSERT_TRUE(sameAsLiteralAndSettled(LineList(in), deleteEmptyLines, literal))
+            << "seed " << seed;
     }
 }

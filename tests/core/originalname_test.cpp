@@ -15,6 +15,7 @@
 #include "faultutil.h"
 #include "fusemount.h"
 #include "platformfile.h"
+#include "syscallfaults.h"
 #include "testutil.h"
 
 using namespace vorlix;
@@ -50,9 +51,31 @@ TEST(OriginalPath, ReplacesTheExtensionOrAppends) {
 class RenameNoReplace : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
-    void TearDown() override { setRenameFaultsForTesting({}); }
     QString path(const char* name) const { return dir_.filePath(QString::fromUtf8(name)); }
+
+    // Renames each of paths to its "_original.txt" name as Open does, in the
+    // writer child, where the fault library fails the calls that faults
+    // names (see tests/fault/syscallfault.cpp) for files under folder:
+    // "renamed" or "kept" for each path, in order. Checks that every call
+    // that faults names was met and failed.
+    QStringList renameInChild(const QStringList& paths, const char* faults, const QString& folder) {
+        const QString log = dir_.filePath(QStringLiteral("faults%1.log").arg(++runs_));
+        QString said;
+        const QString failed = syscallfaults::run(
+            QStringList{QStringLiteral(VORLIX_WRITE_CHILD), u8("--rename")} + paths,
+            {u8(faults), folder, log}, &said);
+        if (!failed.isEmpty()) return {failed};
+        for (const QByteArray& fault : QByteArray(faults).split(',')) {
+            if (fault.isEmpty()) continue;
+            const QByteArray call = fault.left(fault.indexOf(':'));
+            EXPECT_TRUE(contentOf(log).contains(call + ' '))
+                << call.toStdString() << " did not fail";
+        }
+        return said.split(u'\n');
+    }
+
     QTemporaryDir dir_;
+    int runs_ = 0;
 };
 
 TEST_F(RenameNoReplace, MovesAFileToAFreeName) {
@@ -96,16 +119,16 @@ TEST_F(RenameNoReplace, HandlesNamesOutsideAscii) {
 TEST_F(RenameNoReplace, EveryWayKeepsWhatStandsAtTheNewName) {
     struct Way {
         const char* name;
-        RenameFaults faults;
+        const char* faults;
     };
     const Way ways[] = {
-        {"no-replace rename", {}},
-        {"hard link: the rename flag unknown", {EINVAL, 0}},
-        {"hard link: no renameat2", {ENOSYS, 0}},
-        {"hard link: the rename flag unsupported", {EOPNOTSUPP, 0}},
-        {"look, then rename: no hard links", {EINVAL, EPERM}},
-        {"look, then rename: no link call", {ENOSYS, ENOSYS}},
-        {"look, then rename: links unsupported", {EOPNOTSUPP, EOPNOTSUPP}},
+        {"no-replace rename", ""},
+        {"hard link: the rename flag unknown", "renameat2:1:EINVAL:0"},
+        {"hard link: no renameat2", "renameat2:1:ENOSYS:0"},
+        {"hard link: the rename flag unsupported", "renameat2:1:EOPNOTSUPP:0"},
+        {"look, then rename: no hard links", "renameat2:1:EINVAL:0,linkat:1:EPERM:0"},
+        {"look, then rename: no link call", "renameat2:1:ENOSYS:0,linkat:1:ENOSYS:0"},
+        {"look, then rename: links unsupported", "renameat2:1:EOPNOTSUPP:0,linkat:1:EOPNOTSUPP:0"},
     };
     struct Taken {
         const char* name;
@@ -131,40 +154,38 @@ TEST_F(RenameNoReplace, EveryWayKeepsWhatStandsAtTheNewName) {
          },
          [](const QString& p) { return QFileInfo(p).isSymLink() && contentOf(p) == "kept"; }},
     };
+    int index = 0;
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
-        setRenameFaultsForTesting(way.faults);
-        QTemporaryDir folder;
-        ASSERT_TRUE(folder.isValid());
-        const auto at = [&](const char* name) { return folder.filePath(u8(name)); };
+        const QString folder = path("way") + QString::number(++index);
+        ASSERT_TRUE(QDir().mkdir(folder));
+        const auto at = [&](const QString& name) { return folder + u8("/") + name; };
 
-        writeFile(at("free.txt"), "spoken");
-        EXPECT_TRUE(renameNoReplace(at("free.txt"), at("free_original.txt")));
-        EXPECT_FALSE(QFileInfo(at("free.txt")).exists());
-        EXPECT_EQ(contentOf(at("free_original.txt")), QByteArray("spoken"));
-
+        writeFile(at(u8("free.txt")), "spoken");
         // No hard link can be made to a folder, so the link ways fall back
         // for a folder for real.
-        ASSERT_TRUE(QDir().mkpath(at("folder.txt/inner")));
-        EXPECT_TRUE(renameNoReplace(at("folder.txt"), at("folder_original.txt")));
-        EXPECT_TRUE(QFileInfo(at("folder_original.txt/inner")).isDir());
-        EXPECT_FALSE(QFileInfo(at("folder.txt")).exists());
+        ASSERT_TRUE(QDir().mkpath(at(u8("folder.txt/inner"))));
+        QStringList chosen{at(u8("free.txt")), at(u8("folder.txt")), at(u8("gone.txt"))};
+        QStringList expected{u8("renamed"), u8("renamed"), u8("kept")};
+        for (size_t t = 0; t < std::size(takens); ++t) {
+            const QString name = u8("talk") + QString::number(t);
+            writeFile(at(name + u8(".txt")), "new");
+            ASSERT_TRUE(takens[t].make(at(name + u8("_original.txt")))) << takens[t].name;
+            chosen << at(name + u8(".txt"));
+            expected << u8("kept");
+        }
 
-        EXPECT_FALSE(renameNoReplace(at("gone.txt"), at("gone_original.txt")));
-        EXPECT_FALSE(QFileInfo(at("gone_original.txt")).exists());
-
-        for (const Taken& taken : takens) {
-            SCOPED_TRACE(taken.name);
-            const QString from = at("talk.txt");
-            const QString to = at("talk_original.txt");
-            writeFile(from, "new");
-            ASSERT_TRUE(taken.make(to));
-            EXPECT_FALSE(renameNoReplace(from, to));
-            EXPECT_EQ(contentOf(from), QByteArray("new"));
-            EXPECT_TRUE(taken.stillThere(to));
-            QFile::remove(from);
-            QFile::remove(to);
-            QDir().rmdir(to);
+        EXPECT_EQ(renameInChild(chosen, way.faults, folder), expected);
+        EXPECT_FALSE(QFileInfo(at(u8("free.txt"))).exists());
+        EXPECT_EQ(contentOf(at(u8("free_original.txt"))), QByteArray("spoken"));
+        EXPECT_TRUE(QFileInfo(at(u8("folder_original.txt/inner"))).isDir());
+        EXPECT_FALSE(QFileInfo(at(u8("folder.txt"))).exists());
+        EXPECT_FALSE(QFileInfo(at(u8("gone_original.txt"))).exists());
+        for (size_t t = 0; t < std::size(takens); ++t) {
+            SCOPED_TRACE(takens[t].name);
+            const QString name = u8("talk") + QString::number(t);
+            EXPECT_EQ(contentOf(at(name + u8(".txt"))), QByteArray("new"));
+            EXPECT_TRUE(takens[t].stillThere(at(name + u8("_original.txt"))));
         }
     }
 }
@@ -174,34 +195,62 @@ TEST_F(RenameNoReplace, EveryWayKeepsWhatStandsAtTheNewName) {
 TEST_F(RenameNoReplace, ARealRefusalIsNotWorkedAround) {
     struct Case {
         const char* name;
-        RenameFaults faults;
+        const char* faults;
     };
     const Case cases[] = {
-        {"rename: permission denied", {EACCES, 0}},
-        {"rename: not permitted", {EPERM, 0}},
-        {"rename: read-only file system", {EROFS, 0}},
-        {"rename: name taken", {EEXIST, 0}},
-        {"rename: file gone", {ENOENT, 0}},
-        {"rename: name too long", {ENAMETOOLONG, 0}},
-        {"rename: no space", {ENOSPC, 0}},
-        {"rename: input/output error", {EIO, 0}},
-        {"link: permission denied", {EINVAL, EACCES}},
-        {"link: read-only file system", {EINVAL, EROFS}},
-        {"link: name taken", {EINVAL, EEXIST}},
-        {"link: file gone", {EINVAL, ENOENT}},
-        {"link: too many links", {EINVAL, EMLINK}},
-        {"link: no space", {EINVAL, ENOSPC}},
-        {"link: input/output error", {ENOSYS, EIO}},
+        {"rename: permission denied", "renameat2:1:EACCES:0"},
+        {"rename: not permitted", "renameat2:1:EPERM:0"},
+        {"rename: read-only file system", "renameat2:1:EROFS:0"},
+        {"rename: name taken", "renameat2:1:EEXIST:0"},
+        {"rename: file gone", "renameat2:1:ENOENT:0"},
+        {"rename: name too long", "renameat2:1:ENAMETOOLONG:0"},
+        {"rename: no space", "renameat2:1:ENOSPC:0"},
+        {"rename: input/output error", "renameat2:1:EIO:0"},
+        {"link: permission denied", "renameat2:1:EINVAL:0,linkat:1:EACCES:0"},
+        {"link: read-only file system", "renameat2:1:EINVAL:0,linkat:1:EROFS:0"},
+        {"link: name taken", "renameat2:1:EINVAL:0,linkat:1:EEXIST:0"},
+        {"link: file gone", "renameat2:1:EINVAL:0,linkat:1:ENOENT:0"},
+        {"link: too many links", "renameat2:1:EINVAL:0,linkat:1:EMLINK:0"},
+        {"link: no space", "renameat2:1:EINVAL:0,linkat:1:ENOSPC:0"},
+        {"link: input/output error", "renameat2:1:ENOSYS:0,linkat:1:EIO:0"},
     };
-    const QString from = path("talk.txt");
-    const QString to = path("talk_original.txt");
+    const QString folder = path("refused");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString from = folder + u8("/talk.txt");
+    const QString to = folder + u8("/talk_original.txt");
     writeFile(from, "spoken");
     for (const Case& c : cases) {
-        setRenameFaultsForTesting(c.faults);
-        EXPECT_FALSE(renameNoReplace(from, to)) << c.name;
-        EXPECT_EQ(contentOf(from), QByteArray("spoken")) << c.name;
-        EXPECT_FALSE(QFileInfo(to).exists() || QFileInfo(to).isSymLink()) << c.name;
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(renameInChild({from}, c.faults, folder), QStringList{u8("kept")});
+        EXPECT_EQ(contentOf(from), QByteArray("spoken"));
+        EXPECT_FALSE(QFileInfo(to).exists() || QFileInfo(to).isSymLink());
     }
+}
+
+// Open on a file system with neither a no-replace rename nor hard links
+// still renames and reads the file, and still never replaces an
+// "_original.txt" left by an earlier Open.
+TEST_F(RenameNoReplace, OpenWithoutSafeRenamesStillOpensAndKeepsTheOriginal) {
+    const QString folder = path("open");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString chosen = folder + u8("/talk.txt");
+    const QString renamed = folder + u8("/talk_original.txt");
+    const syscallfaults::Faults faults{u8("renameat2:1:EINVAL:0,linkat:1:EPERM:0"), folder,
+                                       path("open.log")};
+    const QStringList open{QStringLiteral(VORLIX_WRITE_CHILD), u8("--open"), chosen};
+
+    writeFile(chosen, "first take\n");
+    QString said;
+    EXPECT_EQ(syscallfaults::run(open, faults, &said), QString());
+    EXPECT_EQ(said, u8("first take"));
+    EXPECT_EQ(entriesOf(folder), QStringList{u8("talk_original.txt")});
+    EXPECT_TRUE(contentOf(path("open.log")).contains("linkat ")) << "the link did not fail";
+
+    writeFile(chosen, "second take\n");
+    EXPECT_NE(syscallfaults::run(open, faults, &said), QString());
+    EXPECT_EQ(said, u8("Error in renaming the input text-file"));
+    EXPECT_EQ(contentOf(chosen), QByteArray("second take\n"));
+    EXPECT_EQ(contentOf(renamed), QByteArray("first take\n"));
 }
 
 // A FUSE mount without a no-replace rename and without hard links, as some

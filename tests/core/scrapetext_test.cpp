@@ -16,11 +16,23 @@ using namespace vorlix;
 namespace {
 
 // ---------------------------------------------------------------------------
-// The step as it is defined, on a std::vector whose checked access throws
-// when an index leaves the list. The production code has its own search and
-// replace, closes up runs of spaces in one pass where the definition loops,
-// and guards the merge near the ends of the list; the randomised tests below
-// hold the two together.
+// The step's rule followed word for word, on a std::vector whose checked
+// access throws when an index leaves the list:
+//  A. bottom up, of two adjacent speaker lines (trimmed text starts with
+//     "[Speaker: ") the upper one is deleted;
+//  B. bottom up, a speaker line equal (trimmed) to the speaker line
+//     remembered below it merges that lower one's turn into its own: the
+//     lower marker line, then the line above it, then the one above that
+//     are deleted each if it starts with "[", and the line three above the
+//     lower marker's index is joined, with a space, to the line that then
+//     follows it; a merge that would reach outside the list is not made;
+//  C. every text line (trimmed, not empty, not starting with "[") loses
+//     one leading comma, takes the 18 replacements in order, is trimmed and
+//     has "two spaces -> one space" repeated until none is left; its words
+//     are what stays between spaces once punctuation became spaces.
+// The production code has its own search and replace, closes up runs of
+// spaces in one pass where the rule loops, and guards the merge near the
+// ends of the list; the randomised tests below hold the two together.
 
 using Lines = std::vector<QString>;
 

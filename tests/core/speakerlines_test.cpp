@@ -223,26 +223,16 @@ TEST(SpeakerLines, MatchTheLiteralStepsOnRandomTranscripts) {
             const LineList original = randomTranscript(rng);
             SCOPED_TRACE(testing::Message() << "seed " << seed << ", round " << round);
 
-            LineList fast = original;
-            LineList literal = original;
-            rewriteSpeakers(fast);
-            literalRewriteSpeakers(literal);
-            ASSERT_EQ(fast, literal) << "step 1 on " << testing::PrintToString(original);
-            LineList again = fast;
-            rewriteSpeakers(again);
-            ASSERT_EQ(again, fast) << "step 1 twice";
+            LineList fast;
+            ASSERT_TRUE(
+                sameAsLiteralAndSettled(original, rewriteSpeakers, literalRewriteSpeakers, &fast))
+                << "step 1";
 
             // Step 2 both on raw lines and on what step 1 leaves.
-            for (const LineList& input : {original, fast}) {
-                LineList fast2 = input;
-                LineList literal2 = input;
-                scrapeTwoSpeakers(fast2);
-                literalScrapeTwoSpeakers(literal2);
-                ASSERT_EQ(fast2, literal2) << "step 2 on " << testing::PrintToString(input);
-                LineList again2 = fast2;
-                scrapeTwoSpeakers(again2);
-                ASSERT_EQ(again2, fast2) << "step 2 twice";
-            }
+            for (const LineList& input : {original, fast})
+                ASSERT_TRUE(
+                    sameAsLiteralAndSettled(input, scrapeTwoSpeakers, literalScrapeTwoSpeakers))
+                    << "step 2";
         }
     }
 }

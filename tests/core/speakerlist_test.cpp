@@ -152,14 +152,7 @@ TEST(GlueSpeakers, MatchesTheLiteralStepOnRandomTranscripts) {
         for (int round = 0; round < 4000; ++round) {
             const LineList original = randomGlueInput(rng);
             SCOPED_TRACE(testing::Message() << "seed " << seed << ", round " << round);
-            LineList fast = original;
-            LineList literal = original;
-            glueSpeakers(fast);
-            literalGlueSpeakers(literal);
-            ASSERT_EQ(fast, literal) << "on " << testing::PrintToString(original);
-            LineList again = fast;
-            glueSpeakers(again);
-            ASSERT_EQ(again, fast) << "step 4 twice";
+            ASSERT_TRUE(sameAsLiteralAndSettled(original, glueSpeakers, literalGlueSpeakers));
         }
     }
 }

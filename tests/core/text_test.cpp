@@ -27,17 +27,18 @@ TEST(Find, IsOneBasedAndCountsCodeUnits) {
         // An astral character counts as two code units.
         {QStringLiteral("x"), QStringLiteral("\U0001F600x"), 3},
     };
-    for (const Case& c : cases) EXPECT_EQ(find(c.needle, c.haystack), c.expected) << c.haystack.toStdString();
+    for (const Case& c : cases)
+        EXPECT_EQ(find(c.needle, c.haystack), c.expected) << c.haystack.toStdString();
     EXPECT_FALSE(startsWith(QStringLiteral("abc"), QString()));
     EXPECT_TRUE(startsWith(QStringLiteral("[Speaker: SP_1]"), QStringLiteral("[Speaker: ")));
 }
 
-TEST(ReplaceEvery, OnePassWithoutRescan) {
+TEST(ReplaceEveryInto, OnePassWithoutRescan) {
     struct Case {
         const char* in;
         const char* from;
         const char* to;
-        const char* expected;
+        const char* expected;  // nullptr: nothing replaced
     };
     const Case cases[] = {
         {"a  b", "  ", " ", "a b"},
@@ -45,10 +46,21 @@ TEST(ReplaceEvery, OnePassWithoutRescan) {
         {"..", "..", "...", "..."},       // what it brought in is not searched again
         {"....", "..", "...", "......"},
         {"aaa", "aa", "b", "ba"},  // no overlap
-        {"abc", "", "x", "abc"},
+        {"x.y.", ".", "", "xy"},
+        {"a.", ".", ". ", "a. "},  // at the very end
+        {".a", ".", "", "a"},      // at the very start
+        {"ab", "abc", "x", nullptr},
+        {"abc", "", "x", nullptr},
+        {"abc", "d", "x", nullptr},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(replaceEvery(QString::fromUtf8(c.in), QString::fromUtf8(c.from), QString::fromUtf8(c.to)),
-                  QString::fromUtf8(c.expected))
-            << c.in;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        QString s = QString::fromUtf8(c.in);
+        QString spare = QStringLiteral("left from an earlier line");
+        const bool replaced =
+            replaceEveryInto(s, spare, QString::fromUtf8(c.from), QString::fromUtf8(c.to));
+        EXPECT_EQ(replaced, c.expected != nullptr);
+        EXPECT_EQ(s, QString::fromUtf8(c.expected ? c.expected : c.in));
+        if (!replaced) EXPECT_EQ(spare, QStringLiteral("left from an earlier line"));
+    }
 }

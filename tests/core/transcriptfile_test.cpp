@@ -1,6 +1,8 @@
 #include "transcriptfile.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -17,9 +19,11 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <stdexcept>
 
 #include "faultutil.h"
 #include "readguard.h"
+#include "realfs.h"
 #include "syscallfaults.h"
 #include "testutil.h"
 #include "vorlixerror.h"
@@ -50,6 +54,58 @@ protected:
     void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
     QString path(const char* name) const { return dir_.filePath(QString::fromUtf8(name)); }
     QTemporaryDir dir_;
+};
+
+// The writer child run by a user whom permission bits bind: nobody, through
+// setpriv, when the tests run as root (as CI does), else the user they run
+// as. The child is copied into folder, which is opened to that user: the
+// build tree need not be.
+class UnprivilegedChild {
+public:
+    explicit UnprivilegedChild(const QString& folder) : child_(folder + u8("/writechild")) {
+        if (::geteuid() == 0) {
+            const passwd* pw = ::getpwnam("nobody");
+            const group* gr = ::getgrnam("nogroup");
+            if (!pw || !gr) {
+                failed_ = u8("no user nobody or group nogroup");
+                return;
+            }
+            uid_ = pw->pw_uid;
+            gid_ = gr->gr_gid;
+            prefix_ = {u8("setpriv"), u8("--reuid=nobody"), u8("--regid=nogroup"),
+                       u8("--clear-groups")};
+        }
+        if (!QFile::copy(QStringLiteral(VORLIX_WRITE_CHILD), child_) || !own(child_, 0755) ||
+            ::chmod(QFile::encodeName(folder).constData(), 0755) != 0) {
+            failed_ = u8("cannot put the child where that user can run it");
+            return;
+        }
+        if (!prefix_.isEmpty()) {
+            if (const QString e = realfs::run(prefix_ + QStringList{u8("true")}); !e.isEmpty())
+                failed_ = u8("cannot run as nobody: ") + e;
+        }
+    }
+
+    // Why the child cannot run; empty when it can.
+    const QString& failed() const { return failed_; }
+
+    // Gives path to the child's user, with mode.
+    bool own(const QString& path, mode_t mode) const {
+        const QByteArray p = QFile::encodeName(path);
+        return ::chown(p.constData(), uid_, gid_) == 0 && ::chmod(p.constData(), mode) == 0;
+    }
+
+    // As realfs::run, with the child's arguments.
+    QString run(const QStringList& args, QString* said) const {
+        return realfs::run(prefix_ + QStringList{child_} + args, said);
+    }
+
+private:
+    QString child_;
+    QStringList prefix_;
+    uid_t uid_ = ::geteuid();
+    gid_t gid_ = ::getegid();
+    QString failed_;
 };
 
 }  // namespace
@@ -215,14 +271,16 @@ TEST_F(TranscriptFiles, AnInterruptedRenameIsTriedAgain) {
     }
 }
 
+// Run as a user whom the permission bits bind (root reads any file).
 TEST_F(TranscriptFiles, AnUnreadableFileNamesThePathAndTheReason) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads a file whatever its permission bits";
+    const UnprivilegedChild child(dir_.path());
+    if (!child.failed().isEmpty()) GTEST_SKIP() << child.failed().toStdString();
     const QString locked = path("locked.txt");
     writeFile(locked, "a");
-    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::Permissions()));
-    const QString message = errorOf([&] { readTranscript(locked); });
-    EXPECT_TRUE(message.contains(locked)) << message.toStdString();
-    EXPECT_TRUE(message.contains(QStringLiteral("Permission denied"))) << message.toStdString();
+    ASSERT_TRUE(child.own(locked, 0));
+    QString said;
+    EXPECT_NE(child.run({u8("--read"), locked}, &said), QString());
+    EXPECT_EQ(said, QStringLiteral("Cannot open file \"%1\": Permission denied").arg(locked));
 }
 
 namespace {
@@ -402,6 +460,51 @@ TEST(EncodeTranscript, ByteOrderMarkThenLinesJoinedByLf) {
     }
 }
 
+// The line visitor runs twice: once to size the buffer, once to fill it. One
+// that gives lines of another length the second time is refused; it never
+// writes past the buffer (the sanitizer build would stop there) and never
+// leaves bytes of it unwritten. Other characters of the same byte length
+// are written as given: the check guards the buffer, not the lines.
+TEST(EncodeTranscript, AVisitorWhoseSecondPassDiffersIsRefused) {
+    struct Case {
+        const char* name;
+        QStringList first;
+        QStringList second;
+        bool refused;
+    };
+    const QString longLine(1000, u'a');
+    const Case cases[] = {
+        {"the same lines", texts({u8("abc"), u8("\u00e9")}), texts({u8("abc"), u8("\u00e9")}),
+         false},
+        {"same byte length, other characters", texts({u8("\u00e9")}), texts({u8("ab")}), false},
+        {"a longer line", texts({u8("abc")}), texts({u8("abcd")}), true},
+        {"a long line one longer", QStringList{longLine}, QStringList{longLine + u8("a")}, true},
+        {"a line more", texts({u8("abc")}), texts({u8("abc"), u8("d")}), true},
+        {"an empty line more", texts({u8("abc")}), texts({u8("abc"), u8("")}), true},
+        {"as many code units, more bytes", texts({u8("abc")}), texts({u8("ab\u20AC")}), true},
+        {"a pair in place of a lone surrogate", QStringList{units({u'a', 0xD83D})},
+         QStringList{units({u'a', 0xD83D, 0xDE00})}, true},
+        {"a shorter line", texts({u8("abcd")}), texts({u8("abc")}), true},
+        {"a line less", texts({u8("abc"), u8("d")}), texts({u8("abc")}), true},
+        {"no lines at all", texts({u8("abc")}), texts({}), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int pass = 0;
+        const auto encode = [&] {
+            return encodeTranscript([&](const LineVisitor& take) {
+                for (const QString& line : pass++ == 0 ? c.first : c.second) take(line);
+            });
+        };
+        if (c.refused) {
+            EXPECT_THROW(encode(), std::logic_error);
+        } else {
+            EXPECT_EQ(encode(), bytes("\xEF\xBB\xBF") + c.second.join(u'\n').toUtf8());
+        }
+        EXPECT_EQ(pass, 2);
+    }
+}
+
 TEST(EncodeTranscript, SameBytesAsQtsUtf8OfTheJoinedLines) {
     // The file used to be the mark and QString::toUtf8 of the lines joined
     // with LF; random code units, lone and paired surrogates among them, give
@@ -496,20 +599,22 @@ TEST_F(TranscriptFiles, AFailedWriteKeepsTheOldFileWhole) {
     EXPECT_EQ(entriesOf(dir_.path()), texts({u8("talk.txt")}));
 }
 
+// Run as a user whom the permission bits bind (root writes into any folder).
 TEST_F(TranscriptFiles, AFolderThatIsNotWritableTakesNoNewFileButItsFileIsWritten) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into a folder whatever its permission bits";
+    const UnprivilegedChild child(dir_.path());
+    if (!child.failed().isEmpty()) GTEST_SKIP() << child.failed().toStdString();
     const QString sub = path("sealed");
     ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("sealed")));
     const QString out = sub + QStringLiteral("/talk.txt");
     writeFile(out, "old");
-    ASSERT_TRUE(QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    ASSERT_TRUE(child.own(out, 0644));
+    ASSERT_TRUE(child.own(sub, 0500));
     const QString fresh = sub + QStringLiteral("/new.txt");
-    const QString message = errorOf([&] { writeTranscript(fresh, texts({u8("new")})); });
-    const QString inPlace = errorOf([&] { writeTranscript(out, texts({u8("new")})); });
-    QFile::setPermissions(sub,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QString message, inPlace;
+    EXPECT_NE(child.run({fresh, u8("new")}, &message), QString());
+    EXPECT_EQ(child.run({out, u8("new")}, &inPlace), QString()) << inPlace.toStdString();
+    ASSERT_TRUE(child.own(sub, 0700));
     EXPECT_EQ(message, QStringLiteral("Cannot create file \"%1\": Permission denied").arg(fresh));
-    EXPECT_EQ(inPlace, QString()) << "no error";
     EXPECT_EQ(contentOf(out), bytes("\xEF\xBB\xBF"
                                     "new"));
     EXPECT_EQ(entriesOf(sub), texts({u8("talk.txt")}));

@@ -119,7 +119,8 @@ int errnoByName(const std::string& name) {
                  {"EDQUOT", EDQUOT},         {"EACCES", EACCES}, {"EPERM", EPERM},
                  {"EROFS", EROFS},           {"EBUSY", EBUSY},   {"EEXIST", EEXIST},
                  {"ENOENT", ENOENT},         {"EINVAL", EINVAL}, {"ENOMEM", ENOMEM},
-                 {"EOPNOTSUPP", EOPNOTSUPP}, {"EXDEV", EXDEV},   {"EAGAIN", EAGAIN}};
+                 {"EOPNOTSUPP", EOPNOTSUPP}, {"EXDEV", EXDEV},   {"EAGAIN", EAGAIN},
+                 {"ENOSYS", ENOSYS},         {"EMLINK", EMLINK}, {"ENAMETOOLONG", ENAMETOOLONG}};
     for (const auto& k : known)
         if (name == k.name) return k.value;
     return atoi(name.c_str());

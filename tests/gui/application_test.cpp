@@ -16,7 +16,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "errorbox.h"
+#include "applicationerrors.h"
 #include "testutil.h"
 #include "vorlixerror.h"
 
@@ -47,12 +47,12 @@ protected:
     void SetUp() override {
         ASSERT_NE(dynamic_cast<vorlix::Application*>(QCoreApplication::instance()), nullptr)
             << "the window tests must run under the program's application object";
-        vorlix::ErrorBox::setPresenter([this](QWidget*, const QString& message) {
+        applicationErrors() = [this](const QString& message) {
             shown.append(message);
             if (presenter) presenter();
-        });
+        };
     }
-    void TearDown() override { vorlix::ErrorBox::setPresenter({}); }
+    void TearDown() override { applicationErrors() = nullptr; }
 
     QStringList shown;
     std::function<void()> presenter;  // runs inside the dialog

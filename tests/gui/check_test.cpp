@@ -23,7 +23,6 @@ class CheckTest : public WindowTest {
 protected:
     void TearDown() override {
         searchText.clear();  // the search state outlives the window
-        vorlix::memo::setCharacterLimit(vorlix::memo::kCharacterLimit);
         WindowTest::TearDown();
     }
 
@@ -54,7 +53,7 @@ TEST_F(CheckTest, EmptyAndBlankTranscriptsRunAllStepsAndShowNothing) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        window = std::make_unique<TformVorlix>();
+        window = makeWindow();
         errors.clear();
         openText(u8(row.name), row.bytes);
         // What the user typed into the memos that Check refills, and into
@@ -175,7 +174,7 @@ TEST_F(CheckTest, AnUnpairedBracketAddsOneErrorLinePerCheck) {
 }
 
 // The error memo grows with every Check and is never emptied, so it can
-// reach the most characters a view holds (set small here through the seam).
+// reach the most characters a view holds (set small here in the window's room).
 // The Check that would take it past that ends at step 5 with a message and
 // the memo as it was: what steps 1 to 5 did stays, steps 6 to 9 and the
 // closing actions do not run.
@@ -184,7 +183,7 @@ TEST_F(CheckTest, ACheckThatWouldTakeTheErrorMemoPastItsLimitEndsAtStepFive) {
     const QStringList once = {bracketError(1, 5, 0, "Yes [pause"),
                               bracketError(2, 9, 4, "So ] we [left] go")};
     const qsizetype limit = (once + once).join(u'\n').size() + 1;
-    vorlix::memo::setCharacterLimit(limit);
+    room.characterLimit = limit;
     // Two Checks fill the memo to the limit exactly.
     check();
     check();

@@ -33,7 +33,7 @@ TEST(ErrorBoxTest, AMessageIsShownAsItIsSpelt) {
             box->accept();
         }
     });
-    ErrorBox::show(nullptr, message);
+    ErrorBox().show(nullptr, message);
     ASSERT_EQ(shown, message);
     EXPECT_FALSE(asMarkup);
 }

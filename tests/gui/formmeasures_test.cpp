@@ -142,7 +142,7 @@ TEST_F(FormMeasuresTest, EveryComponentWhereTheFormPutsItInEveryStyle) {
                          << (*style ? style : "the platform's style") << ", " << s.name);
             AppStyle scope(style);
             ASSERT_TRUE(scope.known());
-            window = std::make_unique<TformVorlix>();
+            window = makeWindow();
             window->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
             EXPECT_EQ(window->size(), QSize(976, 720)) << "the window opens at its design size";
@@ -163,7 +163,7 @@ TEST_F(FormMeasuresTest, HeaderFontSizeIsInPixels) {
     for (const char* style : kWindowStyles) {
         SCOPED_TRACE(*style ? style : "the platform's style");
         AppStyle scope(style);
-        window = std::make_unique<TformVorlix>();
+        window = makeWindow();
         EXPECT_EQ(QFontInfo(window->HeaderLabel->font()).pixelSize(), 24);
     }
 }
@@ -172,7 +172,7 @@ TEST_F(FormMeasuresTest, GroupBoxTitlesStandInFromTheBoxEdgeAndClearOfTheContent
     for (const char* style : kWindowStyles) {
         SCOPED_TRACE(*style ? style : "the platform's style");
         AppStyle scope(style);
-        window = std::make_unique<TformVorlix>();
+        window = makeWindow();
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         struct Box {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "application.h"
+#include "applicationerrors.h"
 
 namespace {
 QtMessageHandler previous = nullptr;
@@ -17,6 +18,11 @@ void failOnBrokenConnection(QtMsgType type, const QMessageLogContext& context,
     if (previous) previous(type, context, message);
 }
 }  // namespace
+
+std::function<void(const QString&)>& applicationErrors() {
+    static std::function<void(const QString&)> listener;
+    return listener;
+}
 
 // A child process of the memory limit tests (memorylimit_test.cpp).
 int runOpenUnderLimit(int argc, char** argv);
@@ -30,6 +36,11 @@ int main(int argc, char** argv) {
     if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     previous = qInstallMessageHandler(failOnBrokenConnection);
-    vorlix::Application app(argc, argv);
+    vorlix::Application app(argc, argv, vorlix::ErrorBox([](QWidget*, const QString& message) {
+                                if (applicationErrors())
+                                    applicationErrors()(message);
+                                else
+                                    ADD_FAILURE() << "error dialog: " << message.toStdString();
+                            }));
     return RUN_ALL_TESTS();
 }

@@ -1,8 +1,8 @@
 // A memo holds no more characters than its limit, counted as Qt's text
 // document counts them: a fill that would take it past the limit is refused
 // with a message before the memo changes, and one that reaches it exactly
-// goes through. The limit is set small through the test seam; the real one
-// (2,000,000,000) would need gigabytes.
+// goes through. The limit is set small in the room the fills are given; the
+// real one (2,000,000,000) would need gigabytes.
 
 #include "memolines.h"
 
@@ -12,15 +12,17 @@
 #include <QTabWidget>
 #include <QTextDocument>
 
+#include "memotext.h"
 #include "testutil.h"
 
 namespace {
 
-// Sets the memos' character limit for one scope.
-struct CharacterLimit {
-    explicit CharacterLimit(qsizetype limit) { vorlix::memo::setCharacterLimit(limit); }
-    ~CharacterLimit() { vorlix::memo::setCharacterLimit(vorlix::memo::kCharacterLimit); }
-};
+// A room that holds at most limit characters.
+vorlix::memo::Room holding(qsizetype limit) {
+    vorlix::memo::Room room;
+    room.characterLimit = limit;
+    return room;
+}
 
 QString refusal(qsizetype total, qsizetype limit, const char* view = "a view") {
     return QStringLiteral(
@@ -66,19 +68,19 @@ TEST(MemoLinesTest, AFillPastTheCharacterLimitIsRefusedAndLeavesTheMemoAsItWas) 
             SCOPED_TRACE(over ? "one character over the limit" : "at the limit");
             QPlainTextEdit memo;
             vorlix::memo::setText(&memo, row.before.join(u'\n'));
-            const CharacterLimit limit(row.total - over);
+            const vorlix::memo::Room room = holding(row.total - over);
             const QString message = errorOf([&] {
                 if (row.fill == Fill::Replace)
-                    vorlix::memo::setText(&memo, row.added.join(u'\n'));
+                    vorlix::memo::setText(&memo, row.added.join(u'\n'), room);
                 else
-                    vorlix::memo::appendLines(&memo, row.added);
+                    vorlix::memo::appendLines(&memo, row.added, room);
             });
             if (over) {
                 EXPECT_EQ(message, refusal(row.total, row.total - 1));
-                EXPECT_EQ(vorlix::memo::lines(&memo), row.before);
+                EXPECT_EQ(memoLines(&memo), row.before);
             } else {
                 EXPECT_EQ(message, QString());
-                EXPECT_EQ(vorlix::memo::lines(&memo),
+                EXPECT_EQ(memoLines(&memo),
                           row.fill == Fill::Replace ? row.added : row.before + row.added);
                 // The count is the document's own.
                 EXPECT_EQ(memo.document()->characterCount(), row.total);
@@ -94,8 +96,8 @@ TEST(MemoLinesTest, TheRefusalNamesTheViewAndTheLimit) {
     auto* page = new QWidget;
     auto* memo = new QPlainTextEdit(page);
     tabs.addTab(page, u8("Error"));
-    const CharacterLimit limit(1'234'567);
-    const QString message = errorOf([&] { vorlix::memo::setText(memo, QString(1'234'567, u'a')); });
+    const QString message =
+        errorOf([&] { vorlix::memo::setText(memo, QString(1'234'567, u'a'), holding(1'234'567)); });
     EXPECT_EQ(message, u8("Too much text for \"Error\": it would hold 1,234,568 characters, line "
                           "ends included, and a view holds at most 1,234,567"));
     EXPECT_TRUE(memo->document()->isEmpty());

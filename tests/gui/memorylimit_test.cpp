@@ -24,12 +24,14 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 
 #include "application.h"
 #include "errorbox.h"
 #include "filedialog.h"
 #include "mainVorlix.h"
 #include "memolines.h"
+#include "memotext.h"
 #include "processmemory.h"
 #include "testutil.h"
 
@@ -57,9 +59,9 @@ void say(const QByteArray& key, const QString& value) {
 void sayState(const char* prefix, const TformVorlix& w) {
     const auto n = [](qsizetype v) { return QString::number(v); };
     const QByteArray p(prefix);
-    say(p + "text_lines", n(vorlix::memo::lineCount(w.meText)));
-    say(p + "checked_lines", n(vorlix::memo::lineCount(w.meChecked)));
-    say(p + "speakers_lines", n(vorlix::memo::lineCount(w.meSpeakers)));
+    say(p + "text_lines", n(memoLineCount(w.meText)));
+    say(p + "checked_lines", n(memoLineCount(w.meChecked)));
+    say(p + "speakers_lines", n(memoLineCount(w.meSpeakers)));
     say(p + "de_text", n(w.deText.count()));
     say(p + "de_woorden", n(w.deWoorden.count()));
     say(p + "de_sprekers", n(w.deSprekers.count()));
@@ -85,13 +87,25 @@ void clickLater(QAction* item) {
 int runOpenUnderLimit(int argc, char** argv) {
     if (argc != 5) return 2;
     const double headroom = std::strtod(argv[2], nullptr);
-    vorlix::Application app(argc, argv);
-    vorlix::ErrorBox::setPresenter(
-        [](QWidget*, const QString& message) { say("error shown:", message); });
-    TformVorlix w;
+    // Both boundaries print what they would show: the window's handlers and
+    // the application object, which sees what fails while Qt lays out or
+    // paints.
+    const vorlix::ErrorBox::Presenter print = [](QWidget*, const QString& message) {
+        say("error shown:", message);
+    };
+    vorlix::Application app(argc, argv, vorlix::ErrorBox(print));
+    std::deque<QString> answers{QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4])};
+    vorlix::WindowServices services;
+    services.showError = print;
+    services.askFile = [&answers](QWidget*, const vorlix::FileDialog&) -> std::optional<QString> {
+        if (answers.empty()) return std::nullopt;
+        const QString answer = answers.front();
+        answers.pop_front();
+        return answer;
+    };
+    TformVorlix w(std::move(services));
     w.show();
     settle();
-    vorlix::FileDialog::setNextAnswer(QString::fromLocal8Bit(argv[3]));
     clickLater(w.miOpen);
     clickLater(w.miCheck);
     sayState("before_", w);
@@ -104,7 +118,6 @@ int runOpenUnderLimit(int argc, char** argv) {
         limit.rlim_cur = rlim_t(start + headroom);
         if (setrlimit(RLIMIT_AS, &limit) != 0) return 3;
     }
-    vorlix::FileDialog::setNextAnswer(QString::fromLocal8Bit(argv[4]));
     clickLater(w.miOpen);
     say("vm_peak", QString::number(statusBytes("VmPeak"), 'f', 0));
     sayState("", w);
@@ -331,7 +344,7 @@ TEST(MemoRoomTest, AFillThatCannotHaveItsMemoryLeavesTheMemoAsItWas) {
                                      : row.fill == Fill::Replace ? added
                                                                  : before + added;
         // Compared whole but reported by size: a million lines would flood the log.
-        const QStringList shown = vorlix::memo::lines(&memo);
+        const QStringList shown = memoLines(&memo);
         EXPECT_TRUE(shown == expected)
             << "the memo holds " << shown.size() << " lines, expected " << expected.size();
     }

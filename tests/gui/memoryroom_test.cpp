@@ -55,7 +55,7 @@ TEST(MemoryRoomTest, ThisSystemsMeminfoGivesAFigure) {
     EXPECT_GT(*bytes, 0u);
 }
 
-// The figure comes through the seam, so no test needs gigabytes: a request
+// The figure comes from the source given, so no test needs gigabytes: a request
 // above it is refused, though the address space would be granted.
 TEST(MemoryRoomTest, RefusesMoreThanTheSystemHasAvailable) {
     struct Row {
@@ -74,10 +74,8 @@ TEST(MemoryRoomTest, RefusesMoreThanTheSystemHasAvailable) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        vorlix::setSystemMemorySource([&row] { return row.system; });
-        EXPECT_EQ(vorlix::memoryAvailable(row.request), row.granted);
+        EXPECT_EQ(vorlix::memoryAvailable(row.request, [&row] { return row.system; }), row.granted);
     }
-    vorlix::setSystemMemorySource({});
 }
 
 }  // namespace

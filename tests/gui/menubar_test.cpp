@@ -125,7 +125,7 @@ TEST_F(WindowTest, MenuBarCaptionsReadInEveryStateAndStyle) {
         SCOPED_TRACE(*style ? style : "the platform's style");
         AppStyle scope(style);
         ASSERT_TRUE(scope.known());
-        window = std::make_unique<TformVorlix>();
+        window = makeWindow();
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         QMenuBar* bar = window->mbQuindle;

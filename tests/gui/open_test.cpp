@@ -45,8 +45,6 @@ class OpenTest : public WindowTest {
 protected:
     void TearDown() override {
         searchText.clear();  // the search state outlives the window
-        vorlix::memo::setCharacterLimit(vorlix::memo::kCharacterLimit);
-        vorlix::setSystemMemorySource({});
         WindowTest::TearDown();
     }
 
@@ -123,7 +121,7 @@ TEST_F(OpenTest, ATakenNewNameIsLeftAloneAndTheRenameFails) {
     enum class Taken { File, Folder };
     for (Taken taken : {Taken::File, Taken::Folder}) {
         SCOPED_TRACE(taken == Taken::File ? "a file" : "a folder");
-        window = std::make_unique<TformVorlix>();
+        window = makeWindow();
         errors.clear();
         const QString folder = path(taken == Taken::File ? u8("file") : u8("folder"));
         ASSERT_TRUE(QDir().mkpath(folder));
@@ -286,7 +284,7 @@ TEST_F(OpenTest, BytesThatAreNoUtf8FailTheReadAndLeaveTheScreenAlone) {
             SCOPED_TRACE(before == Before::Nothing  ? "on a new window"
                          : before == Before::Opened ? "after an Open"
                                                     : "after a Check");
-            window = std::make_unique<TformVorlix>();
+            window = makeWindow();
             errors.clear();
             ++n;
             if (before != Before::Nothing) {
@@ -355,7 +353,7 @@ TEST_F(OpenTest, AnEntryThatCannotBeReadFailsWithItsPathInTheMessage) {
 
 // A transcript that "Text (original)" cannot show is refused before the memo
 // changes, and the Open ends as a failed read: renamed, no lines read, the
-// screen as it was. Both limits are set through their seams: the characters
+// screen as it was. Both limits are set in the window's room: the characters
 // a view holds, and the memory the system has available.
 TEST_F(OpenTest, ATranscriptThatTheViewCannotShowFailsAsAFailedRead) {
     struct Row {
@@ -383,13 +381,12 @@ TEST_F(OpenTest, ATranscriptThatTheViewCannotShowFailsAsAFailedRead) {
         const QString chosen = path(QStringLiteral("long%1.txt").arg(n));
         const QString renamed = path(QStringLiteral("long%1_original.txt").arg(n));
         const WindowState earlier = WindowState::of(*window);
-        vorlix::memo::setCharacterLimit(row.characterLimit);
-        if (row.systemMemory) vorlix::setSystemMemorySource([&row] { return row.systemMemory; });
+        room.characterLimit = row.characterLimit;
+        if (row.systemMemory) room.systemMemory = [&row] { return row.systemMemory; };
 
         openText(QStringLiteral("long%1.txt").arg(n), bytes);
 
-        vorlix::memo::setCharacterLimit(vorlix::memo::kCharacterLimit);
-        vorlix::setSystemMemorySource({});
+        room = vorlix::memo::Room();
         EXPECT_FALSE(QFileInfo::exists(chosen));
         EXPECT_EQ(readFile(renamed), bytes);
         if (!row.error) {
@@ -421,9 +418,9 @@ TEST_F(OpenTest, CancelChangesNothingAndRenamesNothing) {
     EXPECT_EQ(listing(dir.path()), files);
     expectSame(WindowState::of(*window), before);
     // The dialog opened on the first filter entry all the same.
-    ASSERT_TRUE(vorlix::FileDialog::lastShown().has_value());
-    EXPECT_EQ(vorlix::FileDialog::lastShown()->mode, vorlix::FileDialog::Mode::Open);
-    EXPECT_EQ(vorlix::FileDialog::lastShown()->filterIndex, 1);
+    ASSERT_TRUE(lastShown.has_value());
+    EXPECT_EQ(lastShown->mode, vorlix::FileDialog::Mode::Open);
+    EXPECT_EQ(lastShown->filterIndex, 1);
 }
 
 TEST_F(OpenTest, ASecondOpenEmptiesTheCheckedTextButKeepsWhatTheFirstLeftElsewhere) {

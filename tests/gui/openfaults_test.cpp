@@ -1,8 +1,9 @@
 // Real faults around Open and a Save after it: the chosen file gone before
 // the rename, a folder that refuses the rename, something that is not a
-// regular file, a file system without the safe ways to rename, the input's
-// folder gone before the Save. The user keeps every file, is told what
-// failed, and the window goes on working.
+// regular file, the input's folder gone before the Save. The user keeps
+// every file, is told what failed, and the window goes on working. (Open on
+// a file system without the safe ways to rename runs in the writer child,
+// with the calls failed from outside: originalname_test.cpp.)
 
 #include <errno.h>
 #include <sys/stat.h>
@@ -13,7 +14,6 @@
 #include <cstring>
 
 #include "faultutil.h"
-#include "platformfile.h"
 #include "readguard.h"
 #include "windowfixture.h"
 #include "windowstate.h"
@@ -126,27 +126,6 @@ TEST_F(OpenFaultTest, SomethingThatIsNotARegularFileIsRenamedAndRefused) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u8("; ")).toStdString();
     EXPECT_EQ(linesOf(window->meText), QStringList{u8("next")});
     if (!refused.empty()) GTEST_SKIP() << "refused here" << refused;
-}
-
-// Where the file system has neither a no-replace rename nor hard links, Open
-// still renames, and still never replaces an "_original.txt" left before.
-TEST_F(OpenFaultTest, AFileSystemWithoutSafeRenamesStillOpensAndKeepsTheOriginal) {
-    vorlix::setRenameFaultsForTesting({EINVAL, EPERM});
-    undo.push_back([] { vorlix::setRenameFaultsForTesting({}); });
-
-    const QString chosen = writeFile(u8("talk.txt"), QByteArray("first take\n"));
-    const QString renamed = path(u8("talk_original.txt"));
-    open(chosen);
-    EXPECT_TRUE(errors.isEmpty()) << errors.join(u8("; ")).toStdString();
-    EXPECT_EQ(window->laOpen->text(), u8("Text-file: ") + renamed);
-    EXPECT_EQ(linesOf(window->meText), QStringList{u8("first take")});
-    EXPECT_EQ(entriesOf(dir.path()), QStringList{u8("talk_original.txt")});
-
-    writeFile(u8("talk.txt"), QByteArray("second take\n"));
-    open(chosen);
-    expectRenameFailedOver({u8("first take")}, chosen);
-    EXPECT_EQ(readFile(chosen), QByteArray("second take\n"));
-    EXPECT_EQ(readFile(renamed), QByteArray("first take\n"));
 }
 
 TEST_F(OpenFaultTest, SaveAfterTheInputsFolderIsGoneReportsThePathAndKeepsTheWindow) {

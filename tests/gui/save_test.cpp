@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "faultutil.h"
+#include "memotext.h"
 #include "processmemory.h"
 #include "realfs.h"
 #include "windowfixture.h"
@@ -34,9 +35,7 @@ protected:
         ASSERT_TRUE(errors.isEmpty());
     }
     void showChecked(const QString& text) { vorlix::memo::setText(window->meChecked, text); }
-    std::optional<vorlix::FileDialog::Shown> shown() const {
-        return vorlix::FileDialog::lastShown();
-    }
+    std::optional<ShownDialog> shown() const { return lastShown; }
 };
 
 TEST_F(SaveTest, WritesTheByteOrderMarkThenTheLinesJoinedByLf) {
@@ -180,7 +179,7 @@ TEST_F(SaveTest, NeedsNoMoreThanTwiceTheBytesItWrites) {
     openText(u8("talk.txt"), input);
     check();
     const QByteArray given = "\xEF\xBB\xBF" + input.chopped(1);
-    ASSERT_EQ(vorlix::memo::lineCount(window->meChecked), 150'000);
+    ASSERT_EQ(memoLineCount(window->meChecked), 150'000);
     const QByteArray edited = given + "!";
 
     for (const bool edit : {false, true}) {
@@ -361,7 +360,7 @@ TEST_F(SaveLineBreakingCharacterTest, AnUneditedResultKeepsTheCharacter) {
         const QByteArray line = "one" + row.utf8 + "two";
         openText(u8("talk.txt"), line + "\nthree\n");
         check();
-        ASSERT_GT(vorlix::memo::lineCount(window->meChecked), 2) << "the memo breaks the line";
+        ASSERT_GT(memoLineCount(window->meChecked), 2) << "the memo breaks the line";
         // Showing, resizing and re-wrapping the memo changes none of its text.
         window->show();
         window->resize(700, 500);

@@ -201,7 +201,7 @@ protected:
 TEST_F(SearchTest, Scripts) {
     for (const Script& script : kScripts) {
         SCOPED_TRACE(script.name);
-        window = std::make_unique<TformVorlix>();
+        window = makeWindow();
         searchText.clear();
         vorlix::memo::setText(window->meChecked, u8(script.memoText));
         int step = 0;

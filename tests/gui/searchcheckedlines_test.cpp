@@ -5,6 +5,7 @@
 
 #include <QTest>
 
+#include "memotext.h"
 #include "windowfixture.h"
 
 namespace {
@@ -45,7 +46,7 @@ TEST_F(SearchCheckedLinesTest, LinesCountAsTheMemoBreaksThem) {
                                      "b\nc\xEF\xB7\x90"
                                      "d\nneedle\n"));
     check();
-    const qsizetype count = vorlix::memo::lineCount(window->meChecked);
+    const qsizetype count = memoLineCount(window->meChecked);
     ASSERT_EQ(count, 5) << "a, b, c, d, needle";
     search(u8("needle"));
     EXPECT_EQ(searchLine, count - 1);

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "explanation.h"
+#include "memotext.h"
 #include "windowfixture.h"
 
 TEST_F(WindowTest, StartsOnTheOriginalTextWithCheckAndSaveDisabled) {
@@ -11,7 +12,7 @@ TEST_F(WindowTest, StartsOnTheOriginalTextWithCheckAndSaveDisabled) {
     EXPECT_EQ(formVorlix, &w);
     EXPECT_EQ(w.windowTitle(), u8("Vorlix"));
     EXPECT_EQ(w.tcData->currentWidget(), w.tiText);
-    EXPECT_EQ(vorlix::memo::lineCount(w.meText), 0);
+    EXPECT_EQ(memoLineCount(w.meText), 0);
     EXPECT_TRUE(w.miExit->isEnabled());
     EXPECT_TRUE(w.miOpen->isEnabled());
     EXPECT_FALSE(w.miCheck->isEnabled());
@@ -24,7 +25,7 @@ TEST_F(WindowTest, StartsOnTheOriginalTextWithCheckAndSaveDisabled) {
     EXPECT_EQ(searchLine, -1);
     EXPECT_TRUE(searchForward);
     for (const QPlainTextEdit* memo : {w.meSpeakers, w.meWords, w.meError, w.meChecked})
-        EXPECT_EQ(vorlix::memo::lineCount(memo), 0) << memo->objectName().toStdString();
+        EXPECT_EQ(memoLineCount(memo), 0) << memo->objectName().toStdString();
     for (QPlainTextEdit* memo : w.findChildren<QPlainTextEdit*>())
         EXPECT_FALSE(memo->isReadOnly()) << memo->objectName().toStdString();
 }
@@ -46,8 +47,7 @@ TEST_F(WindowTest, CaptionsAndTabsInOrder) {
                               u8("Words & more"), u8("Error")};
     ASSERT_EQ(w.tcData->count(), 5);
     // A tab's text escapes "&" as "&&", which it shows as one "&".
-    for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(w.tcData->tabText(i).replace(u8("&&"), u8("&")), tabs[i]);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(w.tcData->tabText(i).replace(u8("&&"), u8("&")), tabs[i]);
     EXPECT_FALSE(w.tcData->tabText(3).remove(u8("&&")).contains(QLatin1Char('&')));
     EXPECT_TRUE(w.tcData->tabIcon(0).isNull());
     EXPECT_FALSE(w.tcData->tabIcon(1).isNull());

@@ -8,6 +8,7 @@
 
 #include "mainVorlix.h"
 #include "memolines.h"
+#include "memotext.h"
 
 // Everything of the window that Open may change or must leave alone.
 struct WindowState {
@@ -23,7 +24,7 @@ struct WindowState {
     bool wordWrap;
 
     static WindowState of(const TformVorlix& w) {
-        using vorlix::memo::lines;
+        const auto lines = memoLines;
         return {w.fnText,
                 w.fnChecked,
                 w.deText.toStringList(),

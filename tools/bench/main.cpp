@@ -24,11 +24,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QThread>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -233,15 +235,32 @@ void keepErrorsOnly(QtMsgType type, const QMessageLogContext&, const QString& me
         std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
+// Every error the window or the application object would show in its
+// dialog; scripts/stress.sh reads these lines.
+void printError(QWidget*, const QString& message) {
+    std::fprintf(stderr, "error shown: %s\n", qPrintable(message));
+}
+
+// The window shown at the benchmark's size, its file dialogs answered from
+// answers (none left: cancelled) and its errors printed.
 struct ShownWindow {
-    ShownWindow() {
-        ErrorBox::setPresenter([](QWidget*, const QString& message) {
-            std::fprintf(stderr, "error shown: %s\n", qPrintable(message));
-        });
+    ShownWindow() : window(services(answers)) {
         window.resize(1024, 768);
         window.show();
         settle();
     }
+    static WindowServices services(std::deque<QString>& answers) {
+        WindowServices s;
+        s.showError = printError;
+        s.askFile = [&answers](QWidget*, const FileDialog&) -> std::optional<QString> {
+            if (answers.empty()) return std::nullopt;
+            const QString answer = answers.front();
+            answers.pop_front();
+            return answer;
+        };
+        return s;
+    }
+    std::deque<QString> answers;
     TformVorlix window;
 };
 
@@ -249,7 +268,7 @@ struct ShownWindow {
 // the offscreen platform, as a user would run them.
 int runWindowChild(const QString& path, int argc, char** argv) {
     qInstallMessageHandler(keepErrorsOnly);
-    Application app(argc, argv);
+    Application app(argc, argv, ErrorBox(printError));
     QTemporaryDir dir;
     const QString input = dir.filePath(QStringLiteral("input.txt"));
     if (!QFile::copy(path, input)) return 2;
@@ -257,7 +276,7 @@ int runWindowChild(const QString& path, int argc, char** argv) {
     TformVorlix& w = shown.window;
     report("window_base_peak", peakBytes());
 
-    FileDialog::setNextAnswer(input);
+    shown.answers.push_back(input);
     report("open", seconds([&] {
                w.miOpen->trigger();
                settle();
@@ -270,7 +289,7 @@ int runWindowChild(const QString& path, int argc, char** argv) {
     report("check_peak", peakBytes());
 
     const QString output = dir.filePath(QStringLiteral("output.txt"));
-    FileDialog::setNextAnswer(output);
+    shown.answers.push_back(output);
     double peak = reportSave(
         "save", output,
         [&] {
@@ -288,7 +307,9 @@ int runWindowChild(const QString& path, int argc, char** argv) {
            }));
     report("search_click", click);
     report("search_line", searchLine);
-    report("checked_lines", double(memo::lineCount(w.meChecked)));
+    // An empty document holds one block but no line.
+    const QTextDocument* checked = w.meChecked->document();
+    report("checked_lines", checked->isEmpty() ? 0.0 : double(checked->blockCount()));
     report("window_peak", std::max(peak, peakBytes()));
 
     // Once the user has typed into the checked text, Save writes the memo's
@@ -296,7 +317,7 @@ int runWindowChild(const QString& path, int argc, char** argv) {
     QTextCursor(w.meChecked->document()).insertText(QStringLiteral("x"));
     settle();
     const QString edited = dir.filePath(QStringLiteral("edited.txt"));
-    FileDialog::setNextAnswer(edited);
+    shown.answers.push_back(edited);
     reportSave(
         "save_edited", edited,
         [&] {

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <deque>
 #include <memory>
 
 #include "errorbox.h"
@@ -30,7 +31,7 @@ bool writeBytes(const QString& path, const QByteArray& bytes) {
 // A memo as its expected file holds it: each line followed by one LF.
 QByteArray memoBytes(const QPlainTextEdit* memo) {
     QByteArray out;
-    for (const QString& line : memo::lines(memo)) out += line.toUtf8() + '\n';
+    memo::forEachLine(memo, [&out](QStringView line) { out += line.toUtf8() + '\n'; });
     return out;
 }
 
@@ -38,29 +39,29 @@ QString printable(const QString& text) {
     return quoted(text.toUtf8());
 }
 
-// The window of one case, with the seams pointed at it for as long as it
-// lives.
+// The window of one case: its dialogs take the answers queued here (none
+// left: cancelled), and its error messages are collected.
 class CaseWindow {
 public:
     CaseWindow() {
         // A case is one run of the program, and the search state belongs to
         // the run: it starts as the program starts.
         searchText.clear();
-        ErrorBox::setPresenter([this](QWidget*, const QString& m) { errors.append(m); });
-        window = std::make_unique<TformVorlix>();
+        WindowServices services;
+        services.showError = [this](QWidget*, const QString& m) { errors.append(m); };
+        services.askFile = [this](QWidget*, const FileDialog&) -> std::optional<QString> {
+            if (answers.empty()) return std::nullopt;
+            const QString answer = answers.front();
+            answers.pop_front();
+            return answer;
+        };
+        window = std::make_unique<TformVorlix>(std::move(services));
         window->show();
     }
-    ~CaseWindow() {
-        window.reset();
-        ErrorBox::setPresenter({});
-        // An answer left by a command that did not run must not reach the
-        // next case.
-        FileDialog drain(FileDialog::Mode::Open, QString());
-        while (FileDialog::hasPendingAnswers()) drain.execute(nullptr);
-    }
 
-    std::unique_ptr<TformVorlix> window;
+    std::deque<QString> answers;
     QStringList errors;
+    std::unique_ptr<TformVorlix> window;
 };
 
 class CaseRun {
@@ -103,7 +104,7 @@ private:
         if (!input || !writeBytes(chosen, *input))
             return Mismatch{c_.fileName(kInput), 0, QStringLiteral("a readable transcript"),
                             QStringLiteral("cannot copy it to ") + printable(chosen)};
-        FileDialog::setNextAnswer(chosen);
+        w_.answers.push_back(chosen);
         w_.window->miOpen->trigger();
 
         // The input stands under its "_original.txt" name whether or not
@@ -164,7 +165,7 @@ private:
             return Mismatch{c_.fileName(kOut), 0, QStringLiteral("Save enabled"),
                             QStringLiteral("Save disabled")};
         const QString target = tmp_.filePath(c_.name + QStringLiteral(".out.txt"));
-        FileDialog::setNextAnswer(target);
+        w_.answers.push_back(target);
         w_.window->miSave->trigger();
         if (auto m = unexpectedError(kOut, QStringLiteral("Save"))) return m;
         const std::optional<QByteArray> written = readBytes(target);
@@ -179,7 +180,9 @@ private:
     QString outcome(const QTextCursor& before) const {
         const QPlainTextEdit* memo = w_.window->meChecked;
         const QTextCursor c = memo->textCursor();
-        if (searchLine >= 0 && searchLine < memo::lineCount(memo)) {
+        // A memo's lines: an empty document holds one block but no line.
+        const int lines = memo->document()->isEmpty() ? 0 : memo->document()->blockCount();
+        if (searchLine >= 0 && searchLine < lines) {
             const QTextBlock block = memo->document()->findBlock(c.selectionStart());
             QString got = hitText(block.blockNumber(), c.selectionStart() - block.position(),
                                   c.selectionEnd() - c.selectionStart());
