@@ -12,14 +12,6 @@ namespace vorlix {
 
 namespace {
 
-QString message(const char* what, const QString& path, const QString& reason) {
-    return QStringLiteral("%1 \"%2\": %3").arg(QLatin1String(what), path, reason);
-}
-
-[[noreturn]] void fail(const char* what, const QString& path, const QString& reason) {
-    throw VorlixError(message(what, path, reason));
-}
-
 QString systemReason(int err) {
     return QString::fromLocal8Bit(::strerror(err));
 }
@@ -27,11 +19,11 @@ QString systemReason(int err) {
 }  // namespace
 
 QString writeFailure(const QString& path, int err) {
-    return message("Cannot write file", path, systemReason(err));
+    return QStringLiteral("Cannot write file \"%1\": %2").arg(path, systemReason(err));
 }
 
 void cannotCreate(const QString& path, int err) {
-    fail("Cannot create file", path, systemReason(err));
+    failOnFile(QStringLiteral("Cannot create file"), path, systemReason(err));
 }
 
 void cannotWrite(const QString& path, int err) {
@@ -40,7 +32,7 @@ void cannotWrite(const QString& path, int err) {
 
 void notAFile(const QString& path, const struct stat& st) {
     if (S_ISDIR(st.st_mode)) cannotCreate(path, EISDIR);
-    fail("Cannot create file", path, QStringLiteral("not a regular file"));
+    failOnFile(QStringLiteral("Cannot create file"), path, QStringLiteral("not a regular file"));
 }
 
 void openPlace(FilePlace& place, const QString& path) {
@@ -66,10 +58,8 @@ void openPlace(FilePlace& place, const QString& path) {
     place.dirSyncable = place.dir.valid();
     // A folder that may be searched but not read still takes files; it just
     // cannot be synced.
-#if defined(O_PATH)
     if (!place.dir.valid() && errno == EACCES)
         place.dir.reset(openAt(AT_FDCWD, folder.constData(), O_PATH | O_DIRECTORY));
-#endif
     if (!place.dir.valid()) cannotCreate(path, errno);
 }
 

@@ -83,17 +83,15 @@
 //   file system not known to write in place), the whole new size and a
 //   margin must be free, and is claimed for a moment, so that a quota the
 //   free space figures do not show is met too. Else "No space left on
-//   device" (or "Disk quota exceeded") is raised and the file is untouched. The write itself is told in inplacewrite.cpp. Once
-//   the new bytes are synced the backup is removed. If writing, cutting,
-//   syncing or the close that reports a failed write fails, the old bytes
-//   that were written over and the old length are put back and synced
-//   (after a sync of the whole file system, should the first try fail), and
-//   the backup is removed; should that fail as well, the error names the
-//   backup (below). A killed process leaves the file old or new, or torn
-//   with the backup holding the old text whole; killed while the backup is
-//   made, where there are no unnamed files, it may leave the backup's
-//   temporary file in part. Reading the old bytes needs read access: a file
-//   that may be written but not read is refused.
+//   device" (or "Disk quota exceeded") is raised and the file is untouched. The write itself is
+//   told in inplacewrite.cpp. Once the new bytes are synced the backup is removed. If writing,
+//   cutting, syncing or the close that reports a failed write fails, the old bytes that were
+//   written over and the old length are put back and synced (after a sync of the whole file system,
+//   should the first try fail), and the backup is removed; should that fail as well, the error
+//   names the backup (below). A killed process leaves the file old or new, or torn with the backup
+//   holding the old text whole; killed while the backup is made, where there are no unnamed files,
+//   it may leave the backup's temporary file in part. Reading the old bytes needs read access: a
+//   file that may be written but not read is refused.
 // - A folder, a FIFO, a device or a socket, also through a link, or a link to
 //   nothing: refused before anything is opened for writing; nothing changes,
 //   and a FIFO is never opened, so nothing waits for a reader.

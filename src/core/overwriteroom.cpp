@@ -2,25 +2,20 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <linux/fiemap.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/statvfs.h>
+#include <sys/vfs.h>
 
 #include <algorithm>
 #include <vector>
 
 #include "filedescriptor.h"
 
-#if defined(Q_OS_LINUX)
-#include <linux/fiemap.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <sys/vfs.h>
-#endif
-
 namespace vorlix {
 
 namespace {
-
-#if defined(Q_OS_LINUX)
 
 // File systems that write over a file's blocks where they lie, by the type
 // statfs reports; mayShare where a reflinked copy can share them.
@@ -67,12 +62,9 @@ BlockMap blockMapOf(int fd) {
     }
 }
 
-#endif
-
 }  // namespace
 
 bool overwritesInPlace(int fd) {
-#if defined(Q_OS_LINUX)
     struct statfs fs;
     if (::fstatfs(fd, &fs) != 0) return false;
     for (const InPlace& known : kInPlace) {
@@ -89,9 +81,6 @@ bool overwritesInPlace(int fd) {
                 return !known.mayShare;
         }
     }
-#else
-    (void)fd;
-#endif
     return false;
 }
 
@@ -100,7 +89,6 @@ namespace {
 // 0 when bytes could be claimed in the folder open at dir, or the claim could
 // not be made at all; else ENOSPC or EDQUOT.
 int claimFails(int fd, int dir, unsigned long long bytes) {
-#if defined(O_TMPFILE)
     Fd claim(openAt(dir, ".", O_WRONLY | O_TMPFILE, 0600));
     if (!claim.valid()) return 0;
     int rc;
@@ -111,10 +99,6 @@ int claimFails(int fd, int dir, unsigned long long bytes) {
     // What was claimed comes free once the file system commits.
     if (rc == 0) syncFileSystem(fd);
     return err == ENOSPC || err == EDQUOT ? err : 0;
-#else
-    (void)fd, (void)dir, (void)bytes;
-    return 0;
-#endif
 }
 
 }  // namespace

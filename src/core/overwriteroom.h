@@ -1,6 +1,6 @@
 #pragma once
 // The free space that writing over a file needs before a byte of it may be
-// written. POSIX; which file systems write in place is known on Linux only.
+// written, and whether the file system can give it.
 //
 // Where the file system writes new bytes over the blocks a file holds
 // (ext2/3/4, XFS, tmpfs, FAT, exFAT) and the file shares none of them with

@@ -27,24 +27,32 @@ bool hardLinkUnsupported(int error) {
 
 }  // namespace
 
-bool renameNoReplace(const QString& from, const QString& to) {
-    const QByteArray src = QFile::encodeName(from);
-    const QByteArray dst = QFile::encodeName(to);
-    if (renameAtNoReplace(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData())) return true;
+bool renameAtKeepingTarget(int fromDir, const char* from, int toDir, const char* to) {
+    if (renameAtNoReplace(fromDir, from, toDir, to)) return true;
     if (!noReplaceRenameUnsupported(errno)) return false;
     // The file system cannot refuse a replace in the rename itself: a hard
     // link refuses an existing name just as atomically.
-    if (linkAt(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData(), 0)) {
-        if (unlinkAt(AT_FDCWD, src.constData())) return true;
-        unlinkAt(AT_FDCWD, dst.constData());
+    if (linkAt(fromDir, from, toDir, to, 0)) {
+        if (unlinkAt(fromDir, from)) return true;
+        const int err = errno;
+        unlinkAt(toDir, to);
+        errno = err;
         return false;
     }
     if (!hardLinkUnsupported(errno)) return false;
     // Neither: the best left is to look first. lstat, so that a dangling
     // link at the new name counts as taken too.
     struct stat st {};
-    if (statAt(AT_FDCWD, dst.constData(), st, AT_SYMLINK_NOFOLLOW) || errno != ENOENT) return false;
-    return renameAt(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData());
+    if (statAt(toDir, to, st, AT_SYMLINK_NOFOLLOW)) {
+        errno = EEXIST;
+        return false;
+    }
+    return errno == ENOENT && renameAt(fromDir, from, toDir, to);
+}
+
+bool renameNoReplace(const QString& from, const QString& to) {
+    return renameAtKeepingTarget(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD,
+                                 QFile::encodeName(to).constData());
 }
 
 }  // namespace vorlix

@@ -1,6 +1,8 @@
 #pragma once
-// Open's rename: the chosen file takes its "_original.txt" name without
-// ever replacing what stands there, on whatever file system it lies.
+// Renaming without ever replacing what stands at the new name, on whatever
+// file system the names lie: Open's rename of the chosen file to its
+// "_original.txt" name, and the step by which Save gives a new file a name
+// where nothing stood.
 
 #include <QString>
 
@@ -16,5 +18,9 @@ namespace vorlix {
 // to in between would be replaced, which such a file system leaves no way to
 // prevent.
 bool renameNoReplace(const QString& from, const QString& to);
+
+// The same in folders open at fromDir and toDir. False with errno set,
+// EEXIST when to is taken.
+bool renameAtKeepingTarget(int fromDir, const char* from, int toDir, const char* to);
 
 }  // namespace vorlix

@@ -8,6 +8,7 @@
 
 #include "fileattributes.h"
 #include "formerfile.h"
+#include "platformfile.h"
 #include "vorlixerror.h"
 
 namespace vorlix {
@@ -20,15 +21,6 @@ constexpr int kNameTries = 100;
 
 QByteArray freshTemporaryName() {
     return ".vorlix-" + QByteArray::number(QRandomGenerator::global()->generate(), 16) + ".tmp";
-}
-
-// The errors by which a file system says it lacks a no-replace rename, or
-// hard links, as opposed to refusing this one.
-bool noReplaceRenameUnsupported(int err) {
-    return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP;
-}
-bool hardLinksUnsupported(int err) {
-    return err == EPERM || err == ENOSYS || err == EOPNOTSUPP;
 }
 
 // A new file in the target's folder, written and stored whole before it
@@ -59,13 +51,11 @@ public:
     // Makes the file with mode, as a created file would get it (the umask
     // and the folder's default ACL apply). False with errno set.
     bool open(mode_t mode) {
-#if defined(O_TMPFILE)
         if (::access("/proc/self/fd", X_OK) == 0) {
             fd_.reset(openAt(dir(), ".", O_WRONLY | O_TMPFILE, mode));
             if (fd_.valid()) return statFd(fd_.get(), made_);
             if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
         }
-#endif
         for (int tries = 0; tries < kNameTries; ++tries) {
             const QByteArray name = freshTemporaryName();
             fd_.reset(
@@ -79,9 +69,7 @@ public:
         return false;  // EEXIST: a file system that finds every name taken
     }
 
-    int fd() const {
-        return fd_.get();
-    }
+    int fd() const { return fd_.get(); }
 
     // Writes all of bytes and stores them: synced, and flushed as close()
     // would, so that closing has nothing left to report once a name holds
@@ -97,22 +85,9 @@ public:
     bool takeFreeName() {
         if (temporary_.isEmpty())
             return linkAt(AT_FDCWD, selfLink().constData(), dir(), name(), AT_SYMLINK_FOLLOW);
-        if (renameAtNoReplace(dir(), temporary_.constData(), dir(), name())) {
-            temporary_.clear();
-            return true;
-        }
-        if (!noReplaceRenameUnsupported(errno)) return false;
-        if (linkAt(dir(), temporary_.constData(), dir(), name(), 0)) return dropTemporaryName();
-        if (!hardLinksUnsupported(errno)) return false;
-        // Neither: the best left is to look first. Something made at the
-        // name in between would be replaced; such a file system leaves no
-        // way to prevent it.
-        struct stat st;
-        if (statAt(dir(), name(), st, AT_SYMLINK_NOFOLLOW)) {
-            errno = EEXIST;
-            return false;
-        }
-        return errno == ENOENT && replaceName();
+        if (!renameAtKeepingTarget(dir(), temporary_.constData(), dir(), name())) return false;
+        temporary_.clear();
+        return true;
     }
 
     // Gives an unnamed file a temporary name, the step before replaceName().
@@ -140,9 +115,7 @@ public:
     // The file is synced and flushed already: what close() says now can no
     // longer cost its bytes, and on Linux the descriptor goes whatever it
     // says, so it is no failure of the save.
-    void close() {
-        fd_.reset();
-    }
+    void close() { fd_.reset(); }
 
     // Takes the target's name away again if it still holds this file; never
     // what someone else put there meanwhile.
@@ -156,28 +129,9 @@ public:
     }
 
 private:
-    int dir() const {
-        return place_.dir.get();
-    }
-    const char* name() const {
-        return name_.constData();
-    }
-    QByteArray selfLink() const {
-        return "/proc/self/fd/" + QByteArray::number(fd());
-    }
-
-    // Removes the temporary name once the target's name holds the file too;
-    // should that fail, the target's name goes again.
-    bool dropTemporaryName() {
-        if (!unlinkAt(dir(), temporary_.constData())) {
-            const int err = errno;
-            removeName();
-            errno = err;
-            return false;
-        }
-        temporary_.clear();
-        return true;
-    }
+    int dir() const { return place_.dir.get(); }
+    const char* name() const { return name_.constData(); }
+    QByteArray selfLink() const { return "/proc/self/fd/" + QByteArray::number(fd()); }
 
     const FilePlace& place_;
     const QByteArray name_;  // the name it is for
