@@ -20,14 +20,14 @@
 #include <memory>
 
 #include "brackets.h"
-#include "cleaning.h"
-#include "cleanup.h"
+#include "ninesteps.h"
+#include "finalsteps.h"
 #include "fuzzcheck.h"
 #include "linelist.h"
 #include "scrapetext.h"
 #include "sortedlist.h"
 #include "speakerlines.h"
-#include "speakerlist.h"
+#include "speakermerging.h"
 #include "text.h"
 #include "transcriptfile.h"
 

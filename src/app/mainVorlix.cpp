@@ -5,7 +5,7 @@
 
 #include "brackets.h"
 #include "busycursor.h"
-#include "cleanup.h"
+#include "finalsteps.h"
 #include "errorbox.h"
 #include "explanation.h"
 #include "formmeasures.h"
@@ -13,11 +13,11 @@
 #include "memolines.h"
 #include "menubarstyle.h"
 #include "originalname.h"
-#include "platformfile.h"
+#include "renamenoreplace.h"
 #include "scrapetext.h"
 #include "search.h"
 #include "speakerlines.h"
-#include "speakerlist.h"
+#include "speakermerging.h"
 #include "text.h"
 #include "transcriptfile.h"
 

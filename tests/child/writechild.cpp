@@ -23,7 +23,7 @@
 #include "filereplace.h"
 #include "formerfile.h"
 #include "originalname.h"
-#include "platformfile.h"
+#include "renamenoreplace.h"
 #include "transcriptfile.h"
 #include "vorlixerror.h"
 

@@ -21,7 +21,7 @@
 
 #include "faultutil.h"
 #include "originalname.h"
-#include "platformfile.h"
+#include "renamenoreplace.h"
 #include "realfs.h"
 #include "testutil.h"
 #include "transcriptfile.h"

@@ -9,7 +9,7 @@
 
 #include <QByteArray>
 
-#include "cleaning.h"
+#include "ninesteps.h"
 #include "testutil.h"
 #include "text.h"
 #include "transcriptfile.h"

@@ -14,7 +14,7 @@
 
 #include "faultutil.h"
 #include "fusemount.h"
-#include "platformfile.h"
+#include "renamenoreplace.h"
 #include "syscallfaults.h"
 #include "testutil.h"
 

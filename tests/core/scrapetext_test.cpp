@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "splitlist.h"
+#include "spacesplit.h"
 #include "testutil.h"
 #include "text.h"
 

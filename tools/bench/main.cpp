@@ -38,8 +38,8 @@
 
 #include "application.h"
 #include "brackets.h"
-#include "cleaning.h"
-#include "cleanup.h"
+#include "ninesteps.h"
+#include "finalsteps.h"
 #include "errorbox.h"
 #include "filedialog.h"
 #include "generator.h"
@@ -48,7 +48,7 @@
 #include "scrapetext.h"
 #include "search.h"
 #include "speakerlines.h"
-#include "speakerlist.h"
+#include "speakermerging.h"
 #include "transcriptfile.h"
 
 using namespace vorlix;

@@ -1,7 +1,7 @@
 #include "scrapetext.h"
 
 #include "speakerlines.h"
-#include "splitlist.h"
+#include "spacesplit.h"
 #include "text.h"
 
 namespace vorlix {

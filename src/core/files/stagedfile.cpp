@@ -8,7 +8,7 @@
 
 #include "fileattributes.h"
 #include "formerfile.h"
-#include "platformfile.h"
+#include "renamenoreplace.h"
 #include "vorlixerror.h"
 
 namespace vorlix {

@@ -1,4 +1,4 @@
-#include "platformfile.h"
+#include "renamenoreplace.h"
 
 #include <errno.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "speakerlist.h"
+#include "speakermerging.h"
 
 #include "speakerlines.h"
 #include "text.h"

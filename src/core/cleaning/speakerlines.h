@@ -8,7 +8,7 @@ namespace vorlix {
 
 // The marker that steps 1, 3 and 4 look for, and the shorter prefix of a
 // speaker line that steps 2 and 6 test. (Step 8 changes no line; see
-// cleanup.h.)
+// finalsteps.h.)
 inline constexpr QStringView kSpeakerMarker = u"[Speaker: SP_";
 inline constexpr QStringView kSpeakerPrefix = u"[Speaker: ";
 

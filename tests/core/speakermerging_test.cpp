@@ -1,4 +1,4 @@
-#include "speakerlist.h"
+#include "speakermerging.h"
 
 #include <gtest/gtest.h>
 

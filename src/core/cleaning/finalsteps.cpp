@@ -1,4 +1,4 @@
-#include "cleanup.h"
+#include "finalsteps.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "splitlist.h"
+#include "spacesplit.h"
 
 #include <QChar>
 

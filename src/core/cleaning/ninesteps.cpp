@@ -1,10 +1,10 @@
-#include "cleaning.h"
+#include "ninesteps.h"
 
 #include "brackets.h"
-#include "cleanup.h"
+#include "finalsteps.h"
 #include "scrapetext.h"
 #include "speakerlines.h"
-#include "speakerlist.h"
+#include "speakermerging.h"
 
 namespace vorlix {
 
