@@ -20,6 +20,7 @@
 #include "childtext.h"
 #include "faultutil.h"
 #include "realfs.h"
+#include "savechild.h"
 #include "syscallfaults.h"
 #include "testutil.h"
 #include "transcriptfile.h"
@@ -71,6 +72,24 @@ void expectLeft(const QString& folder, const QString& name, const QByteArray& wh
         EXPECT_TRUE(left.size() < whole.size() && whole.startsWith(left))
             << "the temporary file holds " << left.size() << " bytes";
     }
+}
+
+// Runs the writer child, saving kText, with faults that kill it, in a run
+// folder of its own (syscallfaults::prepareWriteRun). The run; one with an
+// empty folder, and a failure added, when the child was not killed.
+syscallfaults::WriteRun killedRun(const QTemporaryDir& dir, int index, bool ownFile,
+                                  bool secondName, const char* faults, bool unnamedFiles) {
+    const auto run = syscallfaults::prepareWriteRun(dir, index, ownFile, kOld, secondName);
+    if (run.folder.isEmpty()) {
+        ADD_FAILURE() << "no run folder";
+        return run;
+    }
+    syscallfaults::run(
+        {QStringLiteral(VORLIX_WRITE_CHILD), run.target, kText},
+        {syscallfaults::withUnnamedFiles(faults, unnamedFiles), run.folder, run.log});
+    if (contentOf(run.log).contains(" kill\n")) return run;
+    ADD_FAILURE() << "the child was not killed";
+    return syscallfaults::WriteRun();
 }
 
 }  // namespace
@@ -137,16 +156,8 @@ TEST(KilledSave, AtEachStepTheNameHoldsNothingOrAWholeText) {
     int index = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto run = syscallfaults::prepareWriteRun(dir, ++index, c.ownFile, kOld);
-        ASSERT_FALSE(run.folder.isEmpty());
-        syscallfaults::run(
-            {QStringLiteral(VORLIX_WRITE_CHILD), run.target, kText},
-            {syscallfaults::withUnnamedFiles(c.faults, c.unnamedFiles), run.folder, run.log});
-        if (!contentOf(run.log).contains(" kill\n")) {
-            ADD_FAILURE() << "the child was not killed";
-            continue;
-        }
-        expectLeft(run.folder, run.name, whole, c.at, c.beside);
+        const auto run = killedRun(dir, ++index, c.ownFile, false, c.faults, c.unnamedFiles);
+        if (!run.folder.isEmpty()) expectLeft(run.folder, run.name, whole, c.at, c.beside);
     }
 }
 
@@ -238,87 +249,13 @@ TEST(KilledSave, InPlaceTheOldTextIsWholeInTheFileOrItsBackup) {
     int index = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto run = syscallfaults::prepareWriteRun(dir, ++index, true, kOld, true);
-        ASSERT_FALSE(run.folder.isEmpty());
-        syscallfaults::run(
-            {QStringLiteral(VORLIX_WRITE_CHILD), run.target, kText},
-            {syscallfaults::withUnnamedFiles(c.faults, c.unnamedFiles), run.folder, run.log});
-        if (!contentOf(run.log).contains(" kill\n")) {
-            ADD_FAILURE() << "the child was not killed";
-            continue;
-        }
-        expectLeftInPlace(run.folder, run.name, whole, AtName(c.at), c.beside);
+        const auto run = killedRun(dir, ++index, true, true, c.faults, c.unnamedFiles);
+        if (!run.folder.isEmpty())
+            expectLeftInPlace(run.folder, run.name, whole, AtName(c.at), c.beside);
     }
 }
 
 namespace {
-
-// The child that writes a long transcript to target, started and stopped
-// before it writes: go() lets it write.
-class LongSave {
-public:
-    LongSave(const QString& target, int megabytes) {
-        const QByteArray child(VORLIX_WRITE_CHILD);
-        const QByteArray size = QByteArray::number(megabytes);
-        const QByteArray path = QFile::encodeName(target);
-        char* argv[] = {const_cast<char*>(child.constData()), const_cast<char*>("--megabytes"),
-                        const_cast<char*>(size.constData()), const_cast<char*>(path.constData()),
-                        nullptr};
-        int in[2], out[2];
-        if (::pipe2(in, O_CLOEXEC) != 0) return;
-        if (::pipe2(out, O_CLOEXEC) != 0) {
-            ::close(in[0]);
-            ::close(in[1]);
-            return;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv, environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(in[0]);
-        ::close(out[1]);
-        go_ = in[1];
-        said_ = out[0];
-    }
-    ~LongSave() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            finished();
-        }
-        if (go_ >= 0) ::close(go_);
-        if (said_ >= 0) ::close(said_);
-    }
-
-    // Waits until the text is made; false when the child did not get there.
-    bool ready() {
-        QByteArray said;
-        char c;
-        while (pid_ > 0 && !said.contains("ready\n")) {
-            const ssize_t n = ::read(said_, &c, 1);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
-            said.append(c);
-        }
-        return pid_ > 0;
-    }
-    void go() { (void)!::write(go_, "g", 1); }
-    void kill() { ::kill(pid_, SIGKILL); }
-    // Waits for the child; true when it ended by itself and succeeded.
-    bool finished() {
-        int status = 0;
-        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
-        pid_ = -1;
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int go_ = -1;
-    int said_ = -1;
-};
 
 class KilledLongSave : public ::testing::TestWithParam<const char*> {};
 
@@ -368,12 +305,12 @@ TEST_P(KilledLongSave, LeavesNoPartOfTheText) {
         setUpTarget();
         qint64 writeTime = 0;
         {
-            LongSave save(target, kMegabytes);
+            SaveChild save(target, kMegabytes);
             ASSERT_TRUE(save.ready());
             QElapsedTimer timer;
             timer.start();
             save.go();
-            ASSERT_TRUE(save.finished());
+            ASSERT_TRUE(save.end().saved);
             writeTime = timer.nsecsElapsed();
         }
         expectLeft(folder, name, whole, AtName::New, Beside::Nothing);
@@ -386,13 +323,13 @@ TEST_P(KilledLongSave, LeavesNoPartOfTheText) {
         for (int attempt = 1; killed < kKills && attempt <= 4 * kKills; ++attempt) {
             SCOPED_TRACE(attempt);
             setUpTarget();
-            LongSave save(target, kMegabytes);
+            SaveChild save(target, kMegabytes);
             ASSERT_TRUE(save.ready());
             save.go();
             std::this_thread::sleep_for(
                 std::chrono::nanoseconds(writeTime * (killed + 1) / (kKills + 1)));
             save.kill();
-            if (!save.finished())
+            if (!save.end().saved)
                 ++killed;
             else
                 writeTime = writeTime * 3 / 4;
