@@ -6,6 +6,7 @@
 #include "brackets.h"
 #include "busycursor.h"
 #include "cleanup.h"
+#include "cursorlineshaping.h"
 #include "errorbox.h"
 #include "explanation.h"
 #include "formmeasures.h"
@@ -18,6 +19,7 @@
 #include "search.h"
 #include "speakerlines.h"
 #include "speakerlist.h"
+#include "steadycursor.h"
 #include "text.h"
 #include "transcriptfile.h"
 
@@ -43,6 +45,9 @@ TformVorlix::TformVorlix(QWidget* parent)
     meChecked->setPalette(palette);
     connect(meChecked->document(), &QTextDocument::contentsChange, this,
             &TformVorlix::checkedMemoChanged);
+    const QList<QPlainTextEdit*> memos{meUitleg, meText, meChecked, meSpeakers, meWords, meError};
+    for (QPlainTextEdit* memo : memos) keepCursorLineShaping(memo);
+    new SteadyCursor(memos, this);
     FormCreate();
 }
 
