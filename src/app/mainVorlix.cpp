@@ -14,6 +14,7 @@
 #include "memolines.h"
 #include "menubarstyle.h"
 #include "originalname.h"
+#include "pendinglayout.h"
 #include "platformfile.h"
 #include "scrapetext.h"
 #include "search.h"
@@ -46,7 +47,10 @@ TformVorlix::TformVorlix(QWidget* parent)
     connect(meChecked->document(), &QTextDocument::contentsChange, this,
             &TformVorlix::checkedMemoChanged);
     const QList<QPlainTextEdit*> memos{meUitleg, meText, meChecked, meSpeakers, meWords, meError};
-    for (QPlainTextEdit* memo : memos) keepCursorLineShaping(memo);
+    for (QPlainTextEdit* memo : memos) {
+        keepCursorLineShaping(memo);
+        busyOnPendingLayout(memo);
+    }
     new SteadyCursor(memos, this);
     FormCreate();
 }
