@@ -17,6 +17,7 @@
 #include "pendinglayout.h"
 #include "platformfile.h"
 #include "scrapetext.h"
+#include "screenfit.h"
 #include "search.h"
 #include "speakerlines.h"
 #include "speakerlist.h"
@@ -37,6 +38,7 @@ TformVorlix::TformVorlix(QWidget* parent)
       SaveDialoog(FileDialog::Mode::Save, QStringLiteral("Text-files|*.txt|All files|*.*")) {
     setupUi(this);
     holdFormMeasures(*this);
+    fitToScreen(this);
     formVorlix = this;
     showPictures();
     // The hit stays visible in its own colours while the focus is in the search bar.
