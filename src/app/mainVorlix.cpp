@@ -7,6 +7,7 @@
 #include "busycursor.h"
 #include "cleanup.h"
 #include "cursorlineshaping.h"
+#include "elidedlabel.h"
 #include "errorbox.h"
 #include "explanation.h"
 #include "formmeasures.h"
@@ -39,6 +40,7 @@ TformVorlix::TformVorlix(QWidget* parent)
     setupUi(this);
     holdFormMeasures(*this);
     fitToScreen(this);
+    for (QLabel* footerLine : {laSaved, laOpen}) elideInTheMiddle(footerLine);
     formVorlix = this;
     showPictures();
     // The hit stays visible in its own colours while the focus is in the search bar.
