@@ -5,19 +5,24 @@
 
 #include "brackets.h"
 #include "busycursor.h"
-#include "finalsteps.h"
+#include "cursorlineshaping.h"
+#include "elidedlabel.h"
 #include "errorbox.h"
 #include "explanation.h"
+#include "finalsteps.h"
 #include "formmeasures.h"
 #include "imagelijst.h"
 #include "memolines.h"
 #include "menubarstyle.h"
 #include "originalname.h"
+#include "pendinglayout.h"
 #include "renamenoreplace.h"
 #include "scrapetext.h"
+#include "screenfit.h"
 #include "search.h"
 #include "speakerlines.h"
 #include "speakermerging.h"
+#include "steadycursor.h"
 #include "text.h"
 #include "transcriptfile.h"
 
@@ -38,6 +43,8 @@ TformVorlix::TformVorlix(WindowServices services, QWidget* parent)
       memoRoom_(services.memoRoom) {
     setupUi(this);
     holdFormMeasures(*this);
+    fitToScreen(this);
+    for (QLabel* footerLine : {laSaved, laOpen}) elideInTheMiddle(footerLine);
     formVorlix = this;
     showPictures();
     // The hit stays visible in its own colours while the focus is in the search bar.
@@ -47,6 +54,12 @@ TformVorlix::TformVorlix(WindowServices services, QWidget* parent)
     meChecked->setPalette(palette);
     connect(meChecked->document(), &QTextDocument::contentsChange, this,
             &TformVorlix::checkedMemoChanged);
+    const QList<QPlainTextEdit*> memos{meUitleg, meText, meChecked, meSpeakers, meWords, meError};
+    for (QPlainTextEdit* memo : memos) {
+        keepCursorLineShaping(memo);
+        busyOnPendingLayout(memo);
+    }
+    new SteadyCursor(memos, this);
     FormCreate();
 }
 

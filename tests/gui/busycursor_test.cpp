@@ -110,3 +110,35 @@ TEST_F(BusyCursorTest, WordWrapLaysOutAndPaintsTheShownTextUnderTheBusyCursor) {
 }
 
 }  // namespace
+
+// Word Wrap is switched on the "Settings" tab, where neither text memo
+// shows: the first look at each afterwards must not lay it out with the
+// normal cursor.
+TEST_F(BusyCursorTest, TheFirstLookAtAMemoAfterAWordWrapChangeIsNoWaitWithTheNormalCursor) {
+    openText(u8("talk.txt"), transcript());
+    check();
+    drain();
+    const struct {
+        const char* what;
+        QPlainTextEdit* memo;
+        QWidget* tab;
+    } looks[] = {{"Text (original)", window->meText, window->tiText},
+                 {"Text (checked)", window->meChecked, window->tiChecked}};
+    for (const bool wrap : {false, true}) {
+        window->tcData->setCurrentWidget(window->tiSettings);
+        drain();
+        window->chWordWrap->setChecked(wrap);
+        drain();
+        for (const auto& look : looks) {
+            SCOPED_TRACE(std::string(look.what) + (wrap ? ", wrap on" : ", wrap off"));
+            MemoWork work(look.memo);
+            window->tcData->setCurrentWidget(look.tab);
+            drain();
+            // The watcher, installed last, sees the resize itself before the
+            // window does; the work comes after it.
+            work.idle.removeAll(u8("resized"));
+            EXPECT_TRUE(work.idle.isEmpty())
+                << "without the busy cursor: " << work.idle.join(u8(", ")).toStdString();
+        }
+    }
+}

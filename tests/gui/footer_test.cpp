@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QTest>
 
+#include "elidedlabel.h"
 #include "windowfixture.h"
 
 namespace {
@@ -77,6 +78,39 @@ TEST_F(FooterTest, ALongPathInEitherLineLeavesTheWindowItsSize) {
     // The user can still make the window narrower than the text.
     w.resize(700, 600);
     EXPECT_EQ(extentOf(w).size, QSize(700, 600));
+}
+
+// Too long a path loses its middle, so that the start of the path and the
+// file name both show, and the whole line is the label's tooltip.
+TEST_F(FooterTest, ALongPathShowsItsStartAndItsFileNameAndAllOfItAsTooltip) {
+    TformVorlix& w = *window;
+    const QString folder = deepFolder();
+    open(writeFile(folder.mid(dir.path().size() + 1) + u8("/talk.txt"), "[Speaker: SP_1] hi\n"));
+    check();
+    save(folder + u8("/clean.txt"));
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(u8("; ")).toStdString();
+    const struct {
+        QLabel* label;
+        QString line;
+        QString end;
+    } lines[] = {
+        {w.laOpen, u8("Text-file: ") + folder + u8("/talk_original.txt"), u8("/talk_original.txt")},
+        {w.laSaved, u8("Saved as: ") + folder + u8("/clean.txt"), u8("/clean.txt")}};
+    for (const auto& l : lines) {
+        SCOPED_TRACE(l.label->objectName().toStdString());
+        EXPECT_EQ(l.label->text(), l.line);
+        const QString shown = vorlix::shownText(l.label);
+        EXPECT_TRUE(shown.startsWith(l.line.left(20))) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(l.end)) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+        EXPECT_LE(l.label->fontMetrics().horizontalAdvance(shown), l.label->contentsRect().width());
+        QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), l.label->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(l.label, &help);
+        EXPECT_EQ(l.label->toolTip(), l.line);
+    }
+    // A short line shows whole.
+    open(writeFile(u8("short.txt"), "hi\n"));
+    EXPECT_EQ(vorlix::shownText(w.laOpen), w.laOpen->text());
 }
 
 // A path is shown as it is spelt, also where it reads like markup.

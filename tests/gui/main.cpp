@@ -26,15 +26,20 @@ std::function<void(const QString&)>& applicationErrors() {
 
 // A child process of the memory limit tests (memorylimit_test.cpp).
 int runOpenUnderLimit(int argc, char** argv);
+// A child process of the screen tests (screenfit_test.cpp).
+int runWindowGeometry(int argc, char** argv);
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--open-under-limit") == 0) {
         if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         return runOpenUnderLimit(argc, argv);
     }
+    if (argc > 1 && std::strcmp(argv[1], "--window-geometry") == 0)
+        return runWindowGeometry(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" VORLIX_TEST_SCREEN);
     previous = qInstallMessageHandler(failOnBrokenConnection);
     vorlix::Application app(argc, argv, vorlix::ErrorBox([](QWidget*, const QString& message) {
                                 if (applicationErrors())

@@ -3,6 +3,9 @@
 //
 //   vorlix-bench           the full run: every shape at two sizes, a table
 //                          per shape, then the targets with PASS or FAIL
+//   vorlix-bench --idle FILE
+//                          the CPU the window uses while idle with FILE open
+//                          and the text cursor in it, word wrap on and off
 //   vorlix-bench FILE      "read SECONDS" and "check SECONDS" for one file,
 //                          each the best of three runs
 //   vorlix-bench --generate SHAPE SIZE OUT [SEED]
@@ -26,10 +29,12 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <deque>
 #include <functional>
 #include <limits>
@@ -38,13 +43,13 @@
 
 #include "application.h"
 #include "brackets.h"
-#include "ninesteps.h"
-#include "finalsteps.h"
 #include "errorbox.h"
 #include "filedialog.h"
+#include "finalsteps.h"
 #include "generator.h"
 #include "mainVorlix.h"
 #include "memolines.h"
+#include "ninesteps.h"
 #include "scrapetext.h"
 #include "search.h"
 #include "speakerlines.h"
@@ -61,6 +66,8 @@ namespace {
 // machine may be busy with other work.
 constexpr int kRuns = 3;
 constexpr int kFullRuns = 5;
+// How long the idle window is watched.
+constexpr int kIdleMilliseconds = 5000;
 
 double seconds(const std::function<void()>& work) {
     QElapsedTimer timer;
@@ -328,6 +335,58 @@ int runWindowChild(const QString& path, int argc, char** argv) {
     return 0;
 }
 
+// The CPU time the whole process (the painter threads included) has used.
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The CPU the window uses over the given time while nothing happens but
+// what the event loop does by itself (the text cursor blinks).
+double idleCpuSeconds(int milliseconds) {
+    const double before = processCpuSeconds();
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+    return processCpuSeconds() - before;
+}
+
+// Child: the window left alone after an Open, with the text cursor in
+// "Text (original)", as after a click into it: the CPU it uses over a few
+// seconds, with word wrap on and then off. A line of several megabytes must
+// not keep it busy.
+int runIdleChild(const QString& path, int argc, char** argv) {
+    qInstallMessageHandler(keepErrorsOnly);
+    Application app(argc, argv);
+    QTemporaryDir dir;
+    const QString input = dir.filePath(QStringLiteral("input.txt"));
+    if (!QFile::copy(path, input)) return 2;
+    ShownWindow shown;
+    TformVorlix& w = shown.window;
+    shown.answers.push_back(input);
+    w.miOpen->trigger();
+    settle();
+    w.activateWindow();
+    w.meText->setFocus(Qt::MouseFocusReason);
+    settle();
+    if (!w.meText->hasFocus()) {
+        std::fprintf(stderr, "the text memo did not take the focus\n");
+        return 2;
+    }
+    for (const bool wrap : {true, false}) {
+        // Switched on the "Settings" tab, and back, as the user would.
+        w.tcData->setCurrentWidget(w.tiSettings);
+        w.chWordWrap->setChecked(wrap);
+        settle();
+        w.tcData->setCurrentWidget(w.tiText);
+        w.meText->setFocus(Qt::MouseFocusReason);
+        settle();
+        report(wrap ? "idle_wrap" : "idle_nowrap", idleCpuSeconds(kIdleMilliseconds));
+    }
+    return 0;
+}
+
 // Child: the baseline for the window. The same window, shown, with its two
 // text memos filled with the original and the cleaned text in one call each,
 // as Open and Check leave them, and nothing else.
@@ -434,6 +493,8 @@ const Row kRows[] = {
     {"memo fill, original text (s)", "fill_text", 1, 3},
     {"memo fill, checked text (s)", "fill_checked", 1, 3},
     {"two filled memos, peak (MB)", "memos_peak", 1e-6, 0},
+    {"idle CPU over 5 s, wrap on (s)", "idle_wrap", 1, 3},
+    {"idle CPU over 5 s, wrap off (s)", "idle_nowrap", 1, 3},
     {"window: Open (s)", "open", 1, 3},
     {"window: Check (s)", "check_window", 1, 3},
     {"window: Save (s)", "save", 1, 3},
@@ -528,6 +589,7 @@ int runFull() {
                 if (auto f = runChild({QStringLiteral("--memos"), file, cleaned}))
                     c.figures.insert(*f);
             }
+            if (auto f = runChild({QStringLiteral("--idle"), file})) c.figures.insert(*f);
             if (auto f = runChild({QStringLiteral("--window"), file})) c.figures.insert(*f);
             QFile::remove(file);
             QFile::remove(cleaned);
@@ -562,6 +624,11 @@ int runFull() {
     const Case* oneLine = find(Shape::OneLine, 10'000'000);
     v.check(QStringLiteral("one-line 10 MB: Check / read"),
             ratio(figure(oneLine, "check"), figure(oneLine, "read")), 20, "x");
+    // Idle, the window may use a little: the cursor still blinks.
+    v.check(QStringLiteral("one-line 10 MB: idle CPU over 5 s, word wrap on"),
+            figure(oneLine, "idle_wrap"), 0.25, " s");
+    v.check(QStringLiteral("one-line 10 MB: idle CPU over 5 s, word wrap off"),
+            figure(oneLine, "idle_nowrap"), 0.25, " s");
     v.check(QStringLiteral("realistic 1,000,000 lines: window Open+Check / two memo fills"),
             ratio(sum(figure(realistic, "open"), figure(realistic, "check_window")),
                   sum(figure(realistic, "fill_text"), figure(realistic, "fill_checked"))),
@@ -604,6 +671,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: vorlix-bench                  the full benchmark\n"
                  "       vorlix-bench FILE             read and check times of one transcript\n"
+                 "       vorlix-bench --idle FILE      idle CPU, word wrap on and off\n"
                  "       vorlix-bench --generate SHAPE SIZE OUT [SEED]\n");
     return 2;
 }
@@ -625,6 +693,8 @@ int main(int argc, char** argv) {
         return runCoreChild(args[1], args[2]);
     if (option == QLatin1String("--window") && args.size() == 2)
         return runWindowChild(args[1], argc, argv);
+    if (option == QLatin1String("--idle") && args.size() == 2)
+        return runIdleChild(args[1], argc, argv);
     if (option == QLatin1String("--memos") && args.size() == 3)
         return runMemosChild(args[1], args[2], argc, argv);
     if (option == QLatin1String("--generate") && (args.size() == 4 || args.size() == 5))
