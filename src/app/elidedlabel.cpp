@@ -41,8 +41,19 @@ void elideInTheMiddle(QLabel* label) {
 }
 
 QString shownText(const QLabel* label) {
-    return label->fontMetrics().elidedText(label->text(), Qt::ElideMiddle,
-                                           label->contentsRect().width());
+    const QFontMetrics metrics = label->fontMetrics();
+    const int room = label->contentsRect().width();
+    QString shown = metrics.elidedText(label->text(), Qt::ElideMiddle, room);
+    // Qt measures the two ends apart; joined at the ellipsis, the line can
+    // come out a few pixels wider than the room and lose its last letter.
+    // Asked again for less, by what it went over, until it fits.
+    for (int width = room; shown != label->text() && width > 0;) {
+        const int over = metrics.horizontalAdvance(shown) - room;
+        if (over <= 0) break;
+        width -= over;
+        shown = metrics.elidedText(label->text(), Qt::ElideMiddle, width);
+    }
+    return shown;
 }
 
 }  // namespace vorlix
