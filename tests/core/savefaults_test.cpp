@@ -280,7 +280,8 @@ TEST(SaveFaults, AnInterruptedRoomCheckIsAskedAgain) {
     struct stat was {};
     ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &was), 0);
     const QString log = dir.filePath(u8("faults.log"));
-    // Every one of the three asks interrupted once: none may be skipped.
+    // Three interruptions in a row: an ask that gave up would let the write
+    // start.
     QString said;
     syscallfaults::run({QStringLiteral(VORLIX_WRITE_CHILD), target, QString(120000, u'n')},
                        {u8("fstatvfs:1:EINTR:3"), fs, log}, &said);

@@ -64,7 +64,7 @@ Backup::Backup(const FilePlace& place, const QByteArray& old, bool besideFirst) 
 }
 
 void Backup::remove() {
-    unlinkAt(temp_.dir.valid() ? temp_.dir.get() : place_.dir.get(), name_.constData());
+    unlinkAt(isBeside() ? place_.dir.get() : temp_.dir.get(), name_.constData());
 }
 
 void Backup::leftDamaged(int err) const {

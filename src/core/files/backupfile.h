@@ -36,6 +36,9 @@ public:
     Backup(const Backup&) = delete;
     Backup& operator=(const Backup&) = delete;
 
+    // Whether it was made beside the file, not in the temporary folder.
+    bool isBeside() const { return !temp_.dir.valid(); }
+
     // Removes the backup once the file holds its new bytes, or its old ones
     // again. A backup that cannot be removed stays, holding the old text.
     void remove();

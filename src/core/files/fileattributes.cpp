@@ -10,6 +10,26 @@ namespace vorlix {
 
 namespace {
 
+// The value of attribute name that get(name, buf, size) reads; nullopt with
+// errno set when it cannot be read.
+template <typename Get>
+std::optional<QByteArray> readValue(Get get, const char* name) {
+    QByteArray value;
+    for (;;) {
+        const ssize_t size = get(name, nullptr, 0);
+        if (size < 0) return std::nullopt;
+        value.resize(size);
+        const ssize_t got = get(name, value.data(), size_t(size));
+        if (got >= 0) {
+            value.resize(got);
+            return value;
+        }
+        if (errno != ERANGE) return std::nullopt;  // ERANGE: it grew meanwhile
+    }
+}
+
+// The extended attributes of a file, name to value; nullopt when they cannot
+// all be read. A file system without them gives an empty set.
 template <typename List, typename Get>
 std::optional<Attributes> readAttributes(List list, Get get) {
     QByteArray names;
@@ -30,19 +50,9 @@ std::optional<Attributes> readAttributes(List list, Get get) {
     Attributes out;
     for (const QByteArray& name : names.split('\0')) {
         if (name.isEmpty()) continue;
-        QByteArray value;
-        for (;;) {
-            const ssize_t size = get(name.constData(), nullptr, 0);
-            if (size < 0) return std::nullopt;
-            value.resize(size);
-            const ssize_t got = get(name.constData(), value.data(), size_t(size));
-            if (got >= 0) {
-                value.resize(got);
-                break;
-            }
-            if (errno != ERANGE) return std::nullopt;
-        }
-        out.emplace(name, value);
+        const auto value = readValue(get, name.constData());
+        if (!value) return std::nullopt;
+        out.emplace(name, *value);
     }
     return out;
 }
@@ -78,17 +88,22 @@ std::optional<Attributes> attributesOfOld(const FilePlace& place, const struct s
     struct stat st;
     if (!at.valid() || !statFd(at.get(), st) || st.st_dev != old.st_dev || st.st_ino != old.st_ino)
         return std::nullopt;
-    return attributesAt("/proc/self/fd/" + QByteArray::number(at.get()));
-}
-
-}  // namespace
-
-std::optional<Attributes> attributesAt(const QByteArray& path) {
+    // /proc/self/fd/N is followed to the file open at N, though it was
+    // opened only as a place.
+    const QByteArray path = "/proc/self/fd/" + QByteArray::number(at.get());
     return readAttributes(
         [&](char* buf, size_t size) { return listAttributesAt(path.constData(), buf, size); },
         [&](const char* name, void* buf, size_t size) {
             return getAttributeAt(path.constData(), name, buf, size);
         });
+}
+
+}  // namespace
+
+std::optional<QByteArray> attributeAt(const QByteArray& path, const char* name) {
+    return readValue([&](const char* n, void* buf,
+                         size_t size) { return getAttributeAt(path.constData(), n, buf, size); },
+                     name);
 }
 
 bool takeOver(const FilePlace& place, int fd, const struct stat& old) {

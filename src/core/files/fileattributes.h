@@ -22,11 +22,12 @@ namespace vorlix {
 // not take the old one's name.
 bool takeOver(const FilePlace& place, int fd, const struct stat& old);
 
-// The extended attributes of a file, name to value; nullopt when they cannot
-// all be read. A file system without them gives an empty set. path is
-// followed: /proc/self/fd/N reads the file open at N, even when it was
-// opened only as a place (O_PATH).
+// A file's extended attributes, name to value.
 using Attributes = std::map<QByteArray, QByteArray>;
-std::optional<Attributes> attributesAt(const QByteArray& path);
+
+// The value of the extended attribute name of the file at path, which is
+// followed; nullopt with errno set when it cannot be read (ENODATA: the
+// file has none by that name).
+std::optional<QByteArray> attributeAt(const QByteArray& path, const char* name);
 
 }  // namespace vorlix

@@ -38,15 +38,8 @@ void notAFile(const QString& path, const struct stat& st) {
 void openPlace(FilePlace& place, const QString& path) {
     place.path = path;
     place.encoded = QFile::encodeName(path);
-    const qsizetype slash = place.encoded.lastIndexOf('/');
     QByteArray folder;
-    if (slash < 0) {
-        folder = ".";
-        place.name = place.encoded;
-    } else {
-        folder = slash == 0 ? QByteArray("/") : place.encoded.left(slash);
-        place.name = place.encoded.mid(slash + 1);
-    }
+    splitPath(place.encoded, folder, place.name);
     if (place.name.isEmpty() || place.name == "." || place.name == "..") {
         // A path that ends in a slash, "." or "..": it names a folder, or
         // nothing that a file could be made at.
@@ -61,6 +54,12 @@ void openPlace(FilePlace& place, const QString& path) {
     if (!place.dir.valid() && errno == EACCES)
         place.dir.reset(openAt(AT_FDCWD, folder.constData(), O_PATH | O_DIRECTORY));
     if (!place.dir.valid()) cannotCreate(path, errno);
+}
+
+void splitPath(const QByteArray& path, QByteArray& folder, QByteArray& name) {
+    const qsizetype slash = path.lastIndexOf('/');
+    folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+    name = slash < 0 ? path : path.mid(slash + 1);
 }
 
 QString besidePath(const FilePlace& place, const QByteArray& name) {

@@ -26,6 +26,10 @@ struct FilePlace {
 // "..") or its folder cannot be opened.
 void openPlace(FilePlace& place, const QString& path);
 
+// Splits a path in the file system's encoding at its last slash: the folder
+// ("." where there is none, "/" for the root) and the last component.
+void splitPath(const QByteArray& path, QByteArray& folder, QByteArray& name);
+
 // The path of another name in place's folder, spelt as place's path is.
 QString besidePath(const FilePlace& place, const QByteArray& name);
 

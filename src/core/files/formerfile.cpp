@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include "fileattributes.h"
+
 namespace vorlix {
 
 namespace {
@@ -16,10 +18,8 @@ constexpr char kAccessAcl[] = "system.posix_acl_access";
 
 FormerFile formerFileOf(const QString& chosen, const QString& renamed) {
     FormerFile former;
-    const QByteArray path = QFile::encodeName(chosen);
-    const qsizetype slash = path.lastIndexOf('/');
-    former.name = slash < 0 ? path : path.mid(slash + 1);
-    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? "/" : path.left(slash);
+    QByteArray folder;
+    splitPath(QFile::encodeName(chosen), folder, former.name);
     struct stat st;
     if (statAt(AT_FDCWD, folder.constData(), st, 0)) {
         former.folderDevice = st.st_dev;
@@ -29,24 +29,8 @@ FormerFile formerFileOf(const QString& chosen, const QString& renamed) {
     if (!statAt(AT_FDCWD, was.constData(), st, 0)) return former;
     former.mode = st.st_mode & 0777;
     former.group = st.st_gid;
-    QByteArray acl(256, Qt::Uninitialized);
-    for (;;) {
-        const ssize_t got = getAttributeAt(was.constData(), kAccessAcl, acl.data(), acl.size());
-        if (got >= 0) {
-            acl.resize(got);
-            former.acl = acl;
-            former.aclKnown = true;
-            break;
-        }
-        if (errno == ENODATA || errno == ENOTSUP) {
-            former.aclKnown = true;
-            break;
-        }
-        if (errno != ERANGE) break;
-        const ssize_t size = getAttributeAt(was.constData(), kAccessAcl, nullptr, 0);
-        if (size < 0) break;
-        acl.resize(size);
-    }
+    former.acl = attributeAt(was, kAccessAcl);
+    former.aclKnown = former.acl || errno == ENODATA || errno == ENOTSUP;
     return former;
 }
 

@@ -6,7 +6,8 @@
 //  2. The old bytes are kept in a backup file (backupfile.h), synced,
 //     before a byte of the file is written over: from then on a kill or a
 //     power cut at any moment leaves the old text whole, in the file or in
-//     the backup. The room is asked again once the backup is made.
+//     the backup. Where it went to the temporary folder, the room is asked
+//     again once it is made.
 //  3. What goes beyond the old end is written and synced first: should the
 //     device fail on the fresh blocks it takes, the old bytes are still
 //     untouched and cutting the file back is all it takes.
@@ -59,18 +60,23 @@ void writeInPlace(const FilePlace& place, const QByteArray& bytes) {
 
     QByteArray old;
     if (!readToEnd(fd.get(), st.st_size, old)) cannotWrite(place.path, errno);
-    const int dir = place.dir.get();
-    if (const int err = roomToOverwrite(fd.get(), dir, st, bytes.size()))
-        cannotWrite(place.path, err);
     // The backup goes beside the file only where the file system holds both
     // it and what the overwrite needs; else to the temporary folder, which is
-    // on another file system as a rule. Asked again once it is made: a
-    // backup that went to the same file system, or under the same quota,
-    // after all is counted then.
-    Backup backup(place, old, roomToOverwrite(fd.get(), dir, st, bytes.size(), old.size()) == 0);
-    if (const int err = roomToOverwrite(fd.get(), dir, st, bytes.size())) {
-        backup.remove();
-        cannotWrite(place.path, err);
+    // on another file system as a rule. There the room is asked again once
+    // it is made: should it share the file system, or the quota, after all,
+    // it is counted then.
+    const int dir = place.dir.get();
+    const bool roomBeside = roomToOverwrite(fd.get(), dir, st, bytes.size(), old.size()) == 0;
+    if (!roomBeside) {
+        if (const int err = roomToOverwrite(fd.get(), dir, st, bytes.size()))
+            cannotWrite(place.path, err);
+    }
+    Backup backup(place, old, roomBeside);
+    if (!backup.isBeside()) {
+        if (const int err = roomToOverwrite(fd.get(), dir, st, bytes.size())) {
+            backup.remove();
+            cannotWrite(place.path, err);
+        }
     }
 
     // Puts back the first `changed` old bytes and the old length.
