@@ -31,9 +31,7 @@ class CursorLineShapingTest : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        showActive();
     }
 };
 

@@ -10,17 +10,7 @@ class MemoFocusTest : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    }
-
-    // Shows the memo's tab and gives the memo the focus.
-    void focusMemo(QPlainTextEdit* memo) {
-        for (int i = 0; i < window->tcData->count(); ++i)
-            if (window->tcData->widget(i)->isAncestorOf(memo)) window->tcData->setCurrentIndex(i);
-        memo->setFocus(Qt::OtherFocusReason);
-        QApplication::processEvents();
+        showActive();
     }
 };
 
@@ -38,7 +28,7 @@ TEST_F(MemoFocusTest, TabAndShiftTabLeaveEveryMemoAndItsTextAlone) {
         } presses[] = {{"Tab", Qt::Key_Tab, Qt::NoModifier},
                        {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier}};
         for (const auto& press : presses) {
-            focusMemo(memo);
+            focusOnItsTab(memo);
             ASSERT_TRUE(memo->hasFocus());
             QTest::keyClick(memo, press.key, press.modifiers);
             EXPECT_EQ(memo->toPlainText(), before) << press.name;
@@ -54,7 +44,7 @@ TEST_F(MemoFocusTest, TheCheckedTextStillTakesTypedText) {
     ASSERT_FALSE(expected.isEmpty());
     expected.last() += u8(" again");
     expected.append(u8("x"));
-    focusMemo(window->meChecked);
+    focusOnItsTab(window->meChecked);
     window->meChecked->moveCursor(QTextCursor::End);
     QTest::keyClicks(window->meChecked, u8(" again"));
     QTest::keyClick(window->meChecked, Qt::Key_Return);

@@ -54,7 +54,9 @@ TEST(ScreenFit, TheFormsSizeWhereItFitsAndTheAvailableAreaWhereNot) {
     for (const auto& c : cases) {
         const auto fitted = fittedGeometry(form, c.frame, c.room);
         EXPECT_EQ(fitted, c.expected) << c.what;
-        if (fitted) EXPECT_TRUE(c.room.contains(fitted->marginsAdded(c.frame))) << c.what;
+        if (fitted) {
+            EXPECT_TRUE(c.room.contains(fitted->marginsAdded(c.frame))) << c.what;
+        }
     }
 }
 

@@ -32,21 +32,14 @@ protected:
         blinking = flashTime();
         ASSERT_GT(blinking, 0);
         WindowTest::SetUp();
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        showActive();
     }
     void TearDown() override {
         WindowTest::TearDown();
         EXPECT_EQ(flashTime(), blinking) << "the blinking did not come back with the window gone";
     }
 
-    void focus(QWidget* widget) {
-        for (int i = 0; i < window->tcData->count(); ++i)
-            if (window->tcData->widget(i)->isAncestorOf(widget)) window->tcData->setCurrentIndex(i);
-        widget->setFocus(Qt::MouseFocusReason);
-        QApplication::processEvents();
-    }
+    void focus(QWidget* widget) { focusOnItsTab(widget, Qt::MouseFocusReason); }
 
     int blinking = 0;
 };

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -38,6 +39,22 @@ protected:
         window.reset();
         applicationErrors() = nullptr;
         EXPECT_TRUE(answers.empty()) << "a dialog answer was not used";
+    }
+
+    // Shows the window and waits until it is active, for the tests of the
+    // focus and of the text cursor.
+    void showActive() {
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    // Shows the tab that holds widget and gives widget the focus.
+    void focusOnItsTab(QWidget* widget, Qt::FocusReason reason = Qt::OtherFocusReason) {
+        for (int i = 0; i < window->tcData->count(); ++i)
+            if (window->tcData->widget(i)->isAncestorOf(widget)) window->tcData->setCurrentIndex(i);
+        widget->setFocus(reason);
+        QApplication::processEvents();
     }
 
     // A window whose dialogs, error box and views' room are this test's.
